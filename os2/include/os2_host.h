@@ -1,0 +1,30 @@
+/* Calls of this platform layer that OS/2 never had: the host boundary (code page 850, host paths). */
+#ifndef OS2_HOST_H
+#define OS2_HOST_H
+
+#include "os2_types.h"
+
+OS2_EXTERN_C_BEGIN
+
+/* Converts a NUL-terminated code page 850 text to UTF-8 into pszOut (cbOut bytes with the NUL).
+   Returns the length written, or -1 when it does not fit (pszOut then holds an empty text). */
+LONG APIENTRY Os2Cp850ToUtf8(PCSZ pszIn, PSZ pszOut, ULONG cbOut);
+
+/* Converts UTF-8 to code page 850; characters 850 lacks become '?'. Same result as above. */
+LONG APIENTRY Os2Utf8ToCp850(PCSZ pszIn, PSZ pszOut, ULONG cbOut);
+
+/* Resolves an OS/2 path (drive, current directory, both separators, case-insensitive lookup of
+   existing parts) to the host path it stands for. Returns an OS/2 error code. */
+USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut);
+
+/* Puts medium usMedium (from 1, as the drive map lists them) into diskette drive chDrive, or
+   takes the medium out (0). ERROR_INVALID_DRIVE when the drive is no diskette drive. */
+USHORT APIENTRY Os2ChangeMedium(CHAR chDrive, USHORT usMedium);
+
+/* Forgets the emulated machine (drive map, current directories, handles, searches, segments) so
+   that the next call reads OS2_PREFIX, OS2_DRIVES and the working directory again. For tests. */
+VOID APIENTRY Os2ResetMachine(VOID);
+
+OS2_EXTERN_C_END
+
+#endif

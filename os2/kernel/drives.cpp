@@ -1,0 +1,137 @@
+// Drives and current directories: DosQCurDisk, DosSelectDisk, DosQCurDir, DosChDir, DosQFSInfo.
+#include "file_status.h"
+#include "machine.h"
+#include "paths.h"
+
+#include "media/host_folder.h"
+
+#include "os2.h"
+#include "os2_host.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace os2 {
+namespace {
+
+// Space is told in 512-byte units, and never as more than a FAT16 volume of the time held,
+// so that a program's 32-bit product of sectors, units and bytes stays right.
+constexpr ULONG kSector = 512;
+constexpr uint64_t kMaxVolume = 2ULL << 30;
+
+USHORT FillAllocation(const Medium &medium, PBYTE pbInfo)
+{
+    if (medium.image)
+        return ERROR_NOT_READY;
+    VolumeSpace space{};
+    if (USHORT rc = QueryFolderSpace(medium, space); rc != NO_ERROR)
+        return rc;
+    FSALLOCATE fsa{};
+    fsa.cSectorUnit = 1;
+    fsa.cbSector = kSector;
+    fsa.cUnit = static_cast<ULONG>(std::min(space.cbTotal, kMaxVolume) / kSector);
+    fsa.cUnitAvail = static_cast<ULONG>(std::min(space.cbFree, kMaxVolume) / kSector);
+    std::memcpy(pbInfo, &fsa, sizeof fsa);
+    return NO_ERROR;
+}
+
+USHORT FillVolume(const Medium &medium, PBYTE pbInfo)
+{
+    if (medium.image)
+        return ERROR_NOT_READY;
+    FSINFO fsi{};
+    size_t cch = std::min(medium.label.size(), sizeof fsi.szVolLabel - 1);
+    fsi.cch = static_cast<UCHAR>(cch);
+    std::memcpy(fsi.szVolLabel, medium.label.data(), cch);
+    std::memcpy(pbInfo, &fsi, sizeof fsi);
+    return NO_ERROR;
+}
+
+std::string JoinOs2(const std::vector<std::string> &names)
+{
+    std::string text;
+    for (const std::string &name : names)
+        text += (text.empty() ? "" : "\\") + name;
+    return text;
+}
+
+}  // namespace
+}  // namespace os2
+
+using namespace os2;
+
+extern "C" {
+
+USHORT APIENTRY DosQCurDisk(PUSHORT pusDisk, PULONG pulLogicalDrives)
+{
+    if (pusDisk == nullptr || pulLogicalDrives == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    DriveState &drives = Machine::Get().drives();
+    *pusDisk = static_cast<USHORT>(drives.Current());
+    *pulLogicalDrives = drives.LogicalDrives();
+    return NO_ERROR;
+}
+
+USHORT APIENTRY DosSelectDisk(USHORT usDrive) { return Machine::Get().drives().Select(usDrive); }
+
+USHORT APIENTRY DosQCurDir(USHORT usDrive, PBYTE pszPathBuf, PUSHORT pcbPathBuf)
+{
+    if (pcbPathBuf == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    std::vector<std::string> dir;
+    if (USHORT rc = Machine::Get().drives().Dir(usDrive, dir); rc != NO_ERROR)
+        return rc;
+    std::string text = JoinOs2(dir);
+    if (pszPathBuf == nullptr || text.size() + 1 > *pcbPathBuf) {
+        *pcbPathBuf = static_cast<USHORT>(text.size() + 1);
+        return ERROR_BUFFER_OVERFLOW;
+    }
+    std::memcpy(pszPathBuf, text.c_str(), text.size() + 1);
+    return NO_ERROR;
+}
+
+USHORT APIENTRY DosChDir(PCSZ pszDirName, ULONG)
+{
+    ResolvedPath path;
+    if (USHORT rc = ResolvePath(pszDirName, Leaf::Name, path); rc != NO_ERROR)
+        return rc;
+    HostStatus status;
+    if (!path.exists || !StatPath(path.Host(), status) || !S_ISDIR(status.st.st_mode))
+        return ERROR_PATH_NOT_FOUND;
+    Machine::Get().drives().SetDir(path.drive, path.AsDir());
+    return NO_ERROR;
+}
+
+USHORT APIENTRY DosQFSInfo(USHORT usDrive, USHORT usInfoLevel, PBYTE pbInfo, USHORT cbInfo)
+{
+    if (usInfoLevel != FSIL_ALLOC && usInfoLevel != FSIL_VOLSER)
+        return ERROR_INVALID_LEVEL;
+    size_t cbNeeded = usInfoLevel == FSIL_ALLOC ? sizeof(FSALLOCATE) : sizeof(FSINFO);
+    if (pbInfo == nullptr || cbInfo < cbNeeded)
+        return ERROR_BUFFER_OVERFLOW;
+    Medium medium;
+    if (USHORT rc = Machine::Get().drives().CurrentMedium(usDrive, medium); rc != NO_ERROR)
+        return rc;
+    return usInfoLevel == FSIL_ALLOC ? FillAllocation(medium, pbInfo) : FillVolume(medium, pbInfo);
+}
+
+USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut)
+{
+    ResolvedPath path;
+    if (USHORT rc = ResolvePath(pszPath, Leaf::Name, path); rc != NO_ERROR)
+        return rc;
+    std::string host = path.Host();
+    if (pszHostOut == nullptr || host.size() + 1 > cbHostOut)
+        return ERROR_BUFFER_OVERFLOW;
+    std::memcpy(pszHostOut, host.c_str(), host.size() + 1);
+    return NO_ERROR;
+}
+
+USHORT APIENTRY Os2ChangeMedium(CHAR chDrive, USHORT usMedium)
+{
+    if (!std::isalpha(static_cast<unsigned char>(chDrive)))
+        return ERROR_INVALID_DRIVE;
+    return Machine::Get().drives().ChangeMedium(std::toupper(static_cast<unsigned char>(chDrive)) - 'A' + 1, usMedium);
+}
+}

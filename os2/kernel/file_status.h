@@ -1,0 +1,30 @@
+// Host file status with the creation time, and the FILESTATUS record made from it.
+#pragma once
+
+#include "os2_dos.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+
+namespace os2 {
+
+struct HostStatus {
+    struct stat st {};
+    timespec birth{};  // creation time; zero where the host does not keep it
+};
+
+// Status of the file a path names (a dangling symbolic link gives its own status).
+bool StatPath(const std::string &path, HostStatus &status);
+bool StatFd(int fd, HostStatus &status);
+
+// Packed DOS date and time of a host time, local time; 0 and 0 for a zero time.
+void ToDos(const timespec &ts, FDATE &fdate, FTIME &ftime);
+// The host time of a DOS date and time taken as local time; false when they are no date.
+bool FromDos(FDATE fdate, FTIME ftime, time_t &t);
+
+// Dates and times, sizes and attributes as FILESTATUS and FILEFINDBUF begin.
+void FillStatus(const HostStatus &status, USHORT usAttr, FILESTATUS &fst);
+
+}  // namespace os2

@@ -1,0 +1,68 @@
+// Looking up host names without regard to letter case, as the file systems of the time did.
+#include "host_names.h"
+
+#include "codepage.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace os2 {
+namespace {
+
+bool IsAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+struct DirCloser {
+    void operator()(DIR *d) const { closedir(d); }
+};
+
+}  // namespace
+
+std::string HostNameToCp850(std::string_view host) { return IsAscii(host) ? std::string(host) : Utf8ToCp850(host, '_'); }
+
+std::string JoinHost(const std::string &dir, std::string_view name)
+{
+    std::string path = dir;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+bool FindHostName(const std::string &dir, std::string_view cp850Name, std::string &host)
+{
+    std::string spelt = Cp850ToUtf8(cp850Name);
+    struct stat st {};
+    if (lstat(JoinHost(dir, spelt).c_str(), &st) == 0) {
+        host = spelt;
+        return true;
+    }
+    std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
+    if (!d)
+        return false;
+    bool found = false;
+    while (const dirent *e = readdir(d.get())) {
+        std::string_view name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string seen = HostNameToCp850(name);
+        if (seen == cp850Name) {
+            host = name;
+            return true;
+        }
+        if (Cp850EqualNoCase(seen, cp850Name) && (!found || name < host)) {
+            host = name;
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace os2

@@ -1,0 +1,87 @@
+// Making the machine on first use: the prefix with its C: folders, then the drive map.
+#include "machine.h"
+
+#include "console.h"
+
+#include "os2_host.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+
+namespace os2 {
+namespace {
+
+std::atomic<Machine *> g_machine{nullptr};
+std::mutex g_machineMutex;
+
+std::string WorkingDirectory()
+{
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
+
+std::string PrefixPath(const std::string &cwd)
+{
+    if (const char *env = std::getenv("OS2_PREFIX"); env != nullptr && *env != '\0')
+        return env[0] == '/' ? std::string(env) : cwd + "/" + env;
+    const char *home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd *pw = getpwuid(getuid());
+        home = pw ? pw->pw_dir : "/tmp";
+    }
+    return std::string(home) + "/.os2";
+}
+
+// mkdir -p; failures show later, when the folders are used.
+void MakeFolders(const std::string &path)
+{
+    for (size_t i = 1; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/')
+            mkdir(path.substr(0, i).c_str(), 0777);
+}
+
+std::string MakePrefix(const std::string &cwd)
+{
+    std::string prefix = PrefixPath(cwd);
+    while (prefix.size() > 1 && prefix.back() == '/')
+        prefix.pop_back();
+    MakeFolders(prefix + "/drive_c/OS2/DLL");
+    return prefix;
+}
+
+}  // namespace
+
+Machine::Machine(std::string prefix, const std::string &cwd)
+    : prefix_(std::move(prefix)), drives_(DriveMap::Load(prefix_, cwd), cwd)
+{
+}
+
+Machine &Machine::Get()
+{
+    if (Machine *m = g_machine.load(std::memory_order_acquire))
+        return *m;
+    std::lock_guard lock(g_machineMutex);
+    if (Machine *m = g_machine.load(std::memory_order_relaxed))
+        return *m;
+    std::string cwd = WorkingDirectory();
+    auto *m = new Machine(MakePrefix(cwd), cwd);
+    g_machine.store(m, std::memory_order_release);
+    return *m;
+}
+
+void Machine::Reset()
+{
+    std::lock_guard lock(g_machineMutex);
+    Console::Get().Flush();
+    delete g_machine.exchange(nullptr);
+}
+
+}  // namespace os2
+
+extern "C" VOID APIENTRY Os2ResetMachine(VOID) { os2::Machine::Reset(); }

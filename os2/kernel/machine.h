@@ -1,0 +1,37 @@
+// The one emulated machine of a process: prefix, drives, open files, searches and segments.
+//
+// It is made on the first Dos call, reading OS2_PREFIX, OS2_DRIVES and the host working
+// directory then; Os2ResetMachine (os2_host.h) forgets it so that tests can start afresh.
+#pragma once
+
+#include "drive_state.h"
+#include "handle_table.h"
+#include "search_table.h"
+#include "segment_table.h"
+
+#include <string>
+
+namespace os2 {
+
+class Machine {
+public:
+    static Machine &Get();
+    static void Reset();
+
+    const std::string &prefix() const { return prefix_; }
+    DriveState &drives() { return drives_; }
+    HandleTable &handles() { return handles_; }
+    SearchTable &searches() { return searches_; }
+    SegmentTable &segments() { return segments_; }
+
+private:
+    Machine(std::string prefix, const std::string &cwd);
+
+    std::string prefix_;
+    DriveState drives_;
+    HandleTable handles_;
+    SearchTable searches_;
+    SegmentTable segments_;
+};
+
+}  // namespace os2

@@ -1,0 +1,36 @@
+// OS/2 paths resolved to host paths: drives, current directories, both separators, any case.
+#pragma once
+
+#include "os2_types.h"
+
+#include <string>
+#include <vector>
+
+namespace os2 {
+
+// Whether the last part of a path is a name, or a search pattern that may hold '*' and '?'.
+enum class Leaf { Name, Pattern };
+
+struct ResolvedPath {
+    int drive = 0;
+    bool readonly = false;          // the drive's medium is read-only
+    std::vector<std::string> dirs;  // the folders from the root, code page 850, as found on the host
+    std::string dirHost;            // host folder that holds the last part (the root for a root)
+    std::string leaf;               // last part, code page 850 as given; empty for a drive's root
+    std::string leafHost;           // its host name: the existing entry's, else as spelt
+    bool exists = false;            // the last part names an existing entry
+
+    std::string Host() const;
+    // The folders and the last part: the path as a current directory.
+    std::vector<std::string> AsDir() const;
+};
+
+// Resolves pszPath. Errors: ERROR_INVALID_NAME for characters a name cannot hold,
+// ERROR_FILENAME_EXCED_RANGE for a name or path too long, ERROR_INVALID_DRIVE,
+// ERROR_NOT_READY, ERROR_PATH_NOT_FOUND for a missing folder on the way.
+USHORT ResolvePath(PCSZ pszPath, Leaf leaf, ResolvedPath &out);
+
+// True when a pattern holds '*' or '?'.
+bool HasWildcards(const std::string &name);
+
+}  // namespace os2

@@ -1,0 +1,36 @@
+// Memory segments by 16-bit selector, as DosAllocSeg hands them out.
+#pragma once
+
+#include "os2_types.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace os2 {
+
+class SegmentTable {
+public:
+    SegmentTable() = default;
+    ~SegmentTable();
+    SegmentTable(const SegmentTable &) = delete;
+    SegmentTable &operator=(const SegmentTable &) = delete;
+
+    // A zero-filled segment of cb bytes (1 to 65536). ERROR_NOT_ENOUGH_MEMORY when none is left.
+    USHORT Alloc(size_t cb, SEL &sel);
+    USHORT Free(SEL sel);
+    // The memory of a selector, or null; safe from any thread without a lock.
+    void *Pointer(SEL sel) const;
+
+private:
+    // Selectors look like those of a local descriptor table: index, table bit, ring 3.
+    static constexpr size_t kSlots = 8192;
+    static SEL SelectorOf(size_t i) { return static_cast<SEL>(i << 3 | 7); }
+    static size_t SlotOf(SEL sel) { return (sel & 7) == 7 ? sel >> 3 : 0; }
+
+    std::mutex mutex_;
+    std::array<std::atomic<void *>, kSlots> slots_{};
+};
+
+}  // namespace os2

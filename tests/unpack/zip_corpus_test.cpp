@@ -1,0 +1,180 @@
+// The corpus ZIP archives made by other tools: testing and extraction against the expected contents.
+#include <gtest/gtest.h>
+
+#include <os2_host.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "sha256.h"
+#include "zip_fixture.h"
+
+using namespace quarn_test;
+
+namespace {
+
+const fs::path kCorpus = QUARN_CORPUS_DIR;
+
+std::vector<std::vector<std::string>> ReadTsv(const std::string &file)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(kCorpus / file);
+    std::string line;
+    std::getline(in, line);  // column names
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, '\t'))
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// Member names in the manifest write bytes outside printable ASCII as \xNN.
+std::string Unescape(const std::string &s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
+            out.push_back(static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16)));
+            i += 3;
+        } else
+            out.push_back(s[i]);
+    }
+    return out;
+}
+
+std::string Cp850ToUtf8(const std::string &s)
+{
+    char buf[1024];
+    return Os2Cp850ToUtf8(s.c_str(), buf, sizeof buf) < 0 ? std::string() : std::string(buf);
+}
+
+enum class Outcome { Ok, OkEmpty, Unknown, BadPassword };
+
+struct Member {
+    std::string stored;  // '/' turned into '\'
+    int method = 0;
+    std::string sha256;
+    Outcome outcome = Outcome::Ok;
+};
+
+// What the rules give for the corpus members that use later features of the format; every other
+// member of methods 0 to 6 tests "ok" and extracts to its true contents.
+const struct {
+    const char *archive, *member;  // member nullptr: every member of the archive
+    Outcome outcome;
+} kDepartures[] = {
+    {"sh_iz_enc_stored.zip", nullptr, Outcome::BadPassword},  // check bytes hold the time
+    {"zipcrypto.zip", nullptr, Outcome::BadPassword},         // only byte 11 checks
+    {"sh_iz_deflate.zip", nullptr, Outcome::Unknown},
+    {"D2_utf8name_dd.zip", nullptr, Outcome::Unknown},
+    {"Zip.deflate.pkware.zip", "Folder\\File.txt", Outcome::Unknown},
+    {"Zip.none.datadescriptors.zip", nullptr, Outcome::OkEmpty},  // local sizes and CRC are 0
+};
+
+struct Archive {
+    std::string name, password;
+    std::vector<Member> members;
+};
+
+std::vector<Archive> CorpusZips()
+{
+    std::map<std::string, Archive> byName;
+    for (const auto &row : ReadTsv("ARCHIVES.tsv"))
+        if (row.size() > 8 && row[1] == "ZIP")
+            byName[row[0]] = {row[0], row[8] == "-" ? "" : row[8], {}};
+    for (const auto &row : ReadTsv("MANIFEST.tsv")) {
+        if (row.size() < 8 || row[1] != "ZIP" || row[7] == "-")  // "-": a directory entry
+            continue;
+        Member m{Unescape(row[2]), std::stoi(row[3]), row[7]};
+        std::replace(m.stored.begin(), m.stored.end(), '/', '\\');
+        if (m.method > 6)
+            m.outcome = Outcome::Unknown;
+        for (const auto &d : kDepartures)
+            if (row[0] == d.archive && (d.member == nullptr || m.stored == d.member))
+                m.outcome = d.outcome;
+        byName[row[0]].members.push_back(m);
+    }
+    std::vector<Archive> zips;
+    for (auto &[name, a] : byName)
+        zips.push_back(a);
+    return zips;
+}
+
+std::string TestLine(const Member &m)
+{
+    std::string shown = Cp850ToUtf8(m.stored);
+    switch (m.outcome) {
+    case Outcome::Unknown:
+        return "Testing " + shown + " -  Unknown method - File not procsesed\n";
+    case Outcome::BadPassword:
+        return "        " + shown + " - incorrect password - skipped.\n";
+    default:
+        return "Testing " + shown + " - ok\n";
+    }
+}
+
+std::vector<std::string> Options(const Archive &a, std::vector<std::string> args)
+{
+    if (!a.password.empty())
+        args.insert(args.begin(), "-s" + a.password);
+    return args;
+}
+
+TEST(ZipCorpus, EveryArchiveIsKnown)
+{
+    std::vector<Archive> zips = CorpusZips();
+    EXPECT_FALSE(zips.empty());
+    for (const Archive &a : zips)
+        EXPECT_TRUE(fs::exists(kCorpus / a.name)) << a.name;
+}
+
+TEST(ZipCorpus, TestingGivesEachMembersVerdict)
+{
+    for (const Archive &a : CorpusZips()) {
+        UnpackBench bench;
+        fs::copy_file(kCorpus / a.name, bench.Work() / a.name);
+        RunResult r = bench.Run(Options(a, {"-t", a.name}));
+        EXPECT_EQ(r.status, 0) << a.name;
+        EXPECT_EQ(r.output.find("Invalid header"), std::string::npos) << a.name << "\n" << r.output;
+        for (const Member &m : a.members)
+            EXPECT_NE(r.output.find(TestLine(m)), std::string::npos) << a.name << ": " << TestLine(m) << r.output;
+    }
+}
+
+const char *Verb(int method)
+{
+    static const char *const verbs[] = {"Extracting ", "UnShrinking", "UnReducing ", "UnReducing ",
+                                        "UnReducing ", "UnReducing ", "Exploding  "};
+    return verbs[method];
+}
+
+TEST(ZipCorpus, ExtractionGivesTheTrueContents)
+{
+    for (const Archive &a : CorpusZips()) {
+        UnpackBench bench;
+        fs::copy_file(kCorpus / a.name, bench.Work() / a.name);
+        RunResult r = bench.Run(Options(a, {"-d", a.name, "out/"}));
+        for (const Member &m : a.members) {
+            std::string shown = Cp850ToUtf8(m.stored);
+            std::string hostPath = shown;
+            std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+            fs::path file = bench.Work() / "out" / hostPath;
+            if (m.outcome == Outcome::Unknown || m.outcome == Outcome::BadPassword) {
+                EXPECT_FALSE(fs::exists(file)) << a.name << ": " << shown;
+                continue;
+            }
+            std::string line = std::string(Verb(m.method)) + " out/" + shown + " - ok\n";
+            EXPECT_NE(r.output.find(line), std::string::npos) << a.name << ": " << line << r.output;
+            std::string expected = m.outcome == Outcome::OkEmpty ? Sha256Hex("") : m.sha256;
+            EXPECT_EQ(Sha256Hex(ReadFile(file)), expected) << a.name << ": " << shown;
+        }
+    }
+}
+
+}  // namespace

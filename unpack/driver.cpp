@@ -1,0 +1,181 @@
+/* The run: banner and usage, work blocks, the archive search and each archive's detection and walk. */
+#include "unpack.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+char archive_path[CCHMAXPATH];
+HFILE archive_handle;
+ULONG header_position;
+char archive_comment[COMMENT_SIZE];
+USHORT member_count;
+ULONG total_packed;
+ULONG total_length;
+
+static char (*s_pachArchiveList)[ARCHIVE_NAME_SIZE];
+static USHORT s_cArchives;
+
+static const char *const s_apszUsage[] = {
+    "Usage: Unbox2 [options] infile[.ext] [d:path\\] [file] ... ",
+    "",
+    "  -d = Retain dir info from infile (.ZIP or .LZH only)",
+    "  -n = Extract only new(er) members",
+    "  -o = Overwrite existing files while extracting",
+    "  -s<psw> = Specify password for encrypted member(s) (.ZIP only)",
+    "  -t = Test integrity of members in infile",
+    "  -v = Verbose listing of members in infile",
+    "  -x = Extract selected members from infile [default]",
+    "",
+    "infile = archive file name (wildcards ok). Default extensions are ZIP/ARC/LZH",
+    "[d:path\\] = Output drive and/or directory for extracted files",
+    "[file] = Member(s) to be extracted (wildcards ok).  Default is all members",
+    "",
+};
+
+void end_run(int iStatus) { exit(iStatus); }
+
+USHORT archive_read(void *pBuf, USHORT cb)
+{
+    USHORT cbRead = 0;
+    if (DosRead(archive_handle, pBuf, cb, &cbRead) != NO_ERROR)
+        return 0;
+    return cbRead;
+}
+
+USHORT archive_seek(ULONG ulPosition)
+{
+    ULONG ulNew;
+    return DosChgFilePtr(archive_handle, (LONG)ulPosition, FILE_BEGIN, &ulNew);
+}
+
+ULONG archive_tell(void)
+{
+    ULONG ulNew = 0;
+    DosChgFilePtr(archive_handle, 0, FILE_CURRENT, &ulNew);
+    return ulNew;
+}
+
+static BYTE *alloc_block(USHORT cb)
+{
+    SEL sel;
+    if (DosAllocSeg(cb, &sel, SEG_NONSHARED) != NO_ERROR) {
+        msg_printf("Unable to allocate sufficient memory!\n");
+        end_run(1);
+    }
+    return (BYTE *)MAKEP(sel, 0);
+}
+
+static void collect_archives(const char *pszSearch)
+{
+    FILEFINDBUF ffb;
+    HDIR hdir = HDIR_SYSTEM;
+    USHORT cFound = 1;
+
+    if (pszSearch[0] == '\0' || s_cArchives == ARCHIVE_LIST_MAX)
+        return;
+    if (DosFindFirst(pszSearch, &hdir, FILE_NORMAL, &ffb, sizeof ffb, &cFound, 0) != NO_ERROR)
+        return;
+    while (cFound == 1 && s_cArchives < ARCHIVE_LIST_MAX) {
+        strncpy(s_pachArchiveList[s_cArchives], ffb.achName, ARCHIVE_NAME_SIZE - 1);
+        s_pachArchiveList[s_cArchives++][ARCHIVE_NAME_SIZE - 1] = '\0';
+        if (DosFindNext(hdir, &ffb, sizeof ffb, &cFound) != NO_ERROR)
+            break;
+    }
+    DosFindClose(hdir);
+}
+
+static BOOL is_lzh_start(void)
+{
+    USHORT cbRead, cbHeader;
+    BYTE bSum = 0;
+
+    if (archive_seek(0) != NO_ERROR)
+        return FALSE;
+    cbRead = archive_read(input_buffer, 85);
+    if (cbRead == 0)
+        return FALSE;
+    cbHeader = input_buffer[0];
+    if (cbHeader < 1 || cbHeader > 82 || 2 + cbHeader > cbRead)
+        return FALSE;
+    for (USHORT i = 0; i < cbHeader; i++)
+        bSum = (BYTE)(bSum + input_buffer[2 + i]);
+    return bSum == input_buffer[1];
+}
+
+/* 1 ZIP, 2 ARC, 3 LZH, 0 none. */
+static USHORT detect_archive_kind(void)
+{
+    LONG lHeader;
+
+    archive_comment[0] = '\0';
+    if (zip_find_end_record())
+        return 1;
+    if (is_lzh_start()) {
+        header_position = 0;
+        return 3;
+    }
+    if (archive_seek(0) == NO_ERROR && (lHeader = find_arc_header()) >= 0) {
+        header_position = (ULONG)lHeader;
+        return 2;
+    }
+    return 0;
+}
+
+static void process_archive(void)
+{
+    USHORT usAction, usKind;
+
+    if (DosOpen(archive_path, &archive_handle, &usAction, 0, FILE_NORMAL, FILE_OPEN,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0) != NO_ERROR) {
+        msg_printf("Unable to open input file %s\n", archive_path);
+        return;
+    }
+    usKind = detect_archive_kind();
+    if (usKind == 0)
+        msg_printf("Error - file %s is not an .ARC, .ZIP, or .LZH file\n", archive_path);
+    else {
+        const char *pszVerb = run_mode == 'V' ? "Listing" : run_mode == 'T' ? "Testing" : "Processing";
+        msg_printf("%s file: %s %c %s\n\n", pszVerb, archive_path, archive_comment[0] ? '-' : ' ', archive_comment);
+        if (usKind == 1)
+            zip_walk_members();
+        else if (usKind == 2)
+            walk_arc_archive();
+        else
+            lzh_walk_members();
+    }
+    DosClose(archive_handle);
+}
+
+int unpack_main(int argc, char **argv)
+{
+    msg_printf("Unbox2 (tm) - An UnZIP/UnARC/UnLZH Utility for OS/2 - Ver. 1.7 - 09/21/89\n\n");
+    if (argc < 2) {
+        for (const char *pszLine : s_apszUsage)
+            msg_printf("%s\n", pszLine);
+        return 1;
+    }
+    for (int i = 1; i < argc; i++)
+        parse_argument(argv[i]);
+    input_buffer = alloc_block(INPUT_BUFFER_SIZE);
+    output_buffer = alloc_block(OUTPUT_BUFFER_SIZE);
+    s_pachArchiveList = (char (*)[ARCHIVE_NAME_SIZE])alloc_block(ARCHIVE_LIST_MAX * ARCHIVE_NAME_SIZE);
+    for (USHORT i = 0; i < 3; i++)
+        collect_archives(archive_search_names[i]);
+    if (s_cArchives == 0) {
+        msg_printf("Error!  No files found to process.\n");
+        return 1;
+    }
+    for (USHORT i = 0; i < s_cArchives; i++) {
+        member_count = 0;
+        total_packed = 0;
+        total_length = 0;
+        strncpy(archive_path, archive_dir, sizeof archive_path - 1);
+        strncat(archive_path, s_pachArchiveList[i], sizeof archive_path - 1 - strlen(archive_path));
+        for (char *p = archive_path; *p; p++)
+            if (*p >= 'a' && *p <= 'z')
+                *p = (char)(*p - 'a' + 'A');
+        process_archive();
+        msg_printf("\n");
+    }
+    return 0;
+}

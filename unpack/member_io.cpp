@@ -1,0 +1,272 @@
+/* Member input and output: the bounded reader, the block writer, output files and the member sequence. */
+#include "unpack.h"
+
+#include <stdio.h>
+#include <string.h>
+
+BYTE *input_buffer;
+BYTE *output_buffer;
+USHORT buffered_count;
+USHORT read_index;
+ULONG packed_remaining;
+SHORT end_of_input;
+USHORT member_flags;
+USHORT output_fill;
+ULONG output_count;
+USHORT crc16_register;
+ULONG crc32_register;
+HFILE output_handle;
+char output_path[NAME_SIZE];
+char member_name[NAME_SIZE];
+USHORT member_method;
+ULONG member_length;
+ULONG zip_bit_buffer;
+USHORT zip_bit_count;
+
+static USHORT s_usWriteError;      /* first failed write of the member, 0 if none */
+static char s_szResult[NAME_SIZE]; /* result text of finish_member_output */
+
+#define ATTR_CLEARED (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM)
+
+USHORT refill_input(void)
+{
+    USHORT cbWant, cbRead = 0;
+
+    if (packed_remaining == 0)
+        return 0;
+    cbWant = packed_remaining < INPUT_BUFFER_SIZE ? (USHORT)packed_remaining : INPUT_BUFFER_SIZE;
+    if (DosRead(archive_handle, input_buffer, cbWant, &cbRead) != NO_ERROR || cbRead == 0) {
+        /* The archive ended inside the member: nothing more is handed out. */
+        packed_remaining = 0;
+        return 0;
+    }
+    packed_remaining -= cbRead;
+    if (member_flags & 1) {
+        for (USHORT i = 0; i < cbRead; i++) {
+            BYTE bPlain = (BYTE)(input_buffer[i] ^ decrypt_byte());
+            update_keys(bPlain);
+            input_buffer[i] = bPlain;
+        }
+    }
+    read_index = 0;
+    buffered_count = cbRead;
+    return cbRead;
+}
+
+static void write_output(const BYTE *pb, USHORT cb)
+{
+    USHORT cbWritten = 0, rc;
+
+    if (run_mode == 'T' || cb == 0)
+        return;
+    rc = DosWrite(output_handle, pb, cb, &cbWritten);
+    if (s_usWriteError == 0 && (rc != NO_ERROR || cbWritten != cb))
+        s_usWriteError = rc != NO_ERROR ? rc : ERROR_DISK_FULL;
+}
+
+void flush_output(SHORT sMode)
+{
+    if (sMode < 0) {
+        write_output(output_buffer, OUTPUT_BUFFER_SIZE - OUTPUT_WINDOW_KEEP);
+        memmove(output_buffer, output_buffer + OUTPUT_BUFFER_SIZE - OUTPUT_WINDOW_KEEP, OUTPUT_WINDOW_KEEP);
+        output_fill = OUTPUT_WINDOW_KEEP;
+    } else {
+        write_output(output_buffer, OUTPUT_BUFFER_SIZE);
+        output_fill = 0;
+    }
+}
+
+void zip_copy_match(SHORT sMode, USHORT usFrom, ULONG ulCount)
+{
+    USHORT usSrc = usFrom & (OUTPUT_BUFFER_SIZE - 1);
+
+    while (ulCount--) {
+        BYTE b = output_buffer[usSrc];
+        crc32_register = crc32_table[(crc32_register ^ b) & 0xFF] ^ (crc32_register >> 8);
+        output_buffer[output_fill++] = b;
+        output_count++;
+        usSrc = (usSrc + 1) & (OUTPUT_BUFFER_SIZE - 1);
+        if (output_fill == OUTPUT_BUFFER_SIZE) {
+            flush_output(sMode);
+            if (sMode < 0)
+                usSrc = (usSrc - (OUTPUT_BUFFER_SIZE - OUTPUT_WINDOW_KEEP)) & (OUTPUT_BUFFER_SIZE - 1);
+        }
+    }
+}
+
+/* Looks for output_path as an ordinary file; fills *pffb when found. */
+static BOOL find_output_file(FILEFINDBUF *pffb)
+{
+    HDIR hdir = HDIR_SYSTEM;
+    USHORT cFound = 1;
+
+    if (DosFindFirst(output_path, &hdir, FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM, pffb, sizeof *pffb, &cFound, 0) !=
+            NO_ERROR ||
+        cFound == 0)
+        return FALSE;
+    DosFindClose(hdir);
+    return TRUE;
+}
+
+static USHORT packed_fdate(FDATE fd) { return (USHORT)(fd.day | (fd.month << 5) | (fd.year << 9)); }
+static USHORT packed_ftime(FTIME ft) { return (USHORT)(ft.twosecs | (ft.minutes << 5) | (ft.hours << 11)); }
+
+BOOL check_existing_file(USHORT usDate, USHORT usTime)
+{
+    FILEFINDBUF ffb;
+
+    if (!find_output_file(&ffb))
+        return TRUE;
+    if (run_mode == 'N') {
+        USHORT usOldDate = packed_fdate(ffb.fdateLastWrite), usOldTime = packed_ftime(ffb.ftimeLastWrite);
+        if (usOldDate < usDate || (usOldDate == usDate && usOldTime < usTime))
+            return TRUE;
+    }
+    msg_printf("            %s - not overwritten\n", member_name);
+    return FALSE;
+}
+
+static USHORT open_output_file(void)
+{
+    USHORT usAction;
+    return DosOpen(output_path, &output_handle, &usAction, 0, FILE_NORMAL, FILE_CREATE | FILE_TRUNCATE,
+                   OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, 0);
+}
+
+static BOOL is_separator(char c) { return c == '\\' || c == '/'; }
+
+/* Creates every directory on the way to output_path; failures are left to the open that follows. */
+static void make_output_dirs(void)
+{
+    char szDir[NAME_SIZE];
+    USHORT cbEnd = 0, cb = 0;
+    const char *p;
+
+    for (USHORT i = 0; output_path[i]; i++)
+        if (is_separator(output_path[i]))
+            cbEnd = i;
+    if (cbEnd == 0)
+        return;
+    p = output_path;
+    if (is_separator(*p))
+        szDir[cb++] = '\\';
+    szDir[cb] = '\0';
+    while (p < output_path + cbEnd) {
+        while (p < output_path + cbEnd && is_separator(*p))
+            p++;
+        if (p == output_path + cbEnd)
+            break;
+        while (p < output_path + cbEnd && !is_separator(*p))
+            szDir[cb++] = *p++;
+        szDir[cb] = '\0';
+        DosMkDir(szDir, 0);
+        szDir[cb++] = '\\';
+        szDir[cb] = '\0';
+    }
+}
+
+SHORT create_output_file(BOOL fClearAttributes)
+{
+    FILEFINDBUF ffb;
+    USHORT rc;
+
+    if (fClearAttributes && find_output_file(&ffb) && (ffb.attrFile & ATTR_CLEARED))
+        DosSetFileMode(output_path, (USHORT)(ffb.attrFile & ~ATTR_CLEARED & ~FILE_DIRECTORY), 0);
+    rc = open_output_file();
+    if (rc == NO_ERROR) {
+        strcpy(member_name, output_path);
+        return 0;
+    }
+    if ((rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILENAME_EXCED_RANGE) && keep_dirs) {
+        make_output_dirs();
+        strcpy(member_name, output_path);
+        return open_output_file() == NO_ERROR ? 0 : -1;
+    }
+    return -1;
+}
+
+const char *finish_member_output(USHORT usDate, USHORT usTime, BOOL fCrcOk)
+{
+    if (run_mode != 'T') {
+        FILESTATUS fst;
+        USHORT rc;
+
+        write_output(output_buffer, output_fill);
+        memset(&fst, 0, sizeof fst);
+        fst.fdateLastWrite.day = usDate & 0x1F;
+        fst.fdateLastWrite.month = (usDate >> 5) & 0x0F;
+        fst.fdateLastWrite.year = usDate >> 9;
+        fst.ftimeLastWrite.twosecs = usTime & 0x1F;
+        fst.ftimeLastWrite.minutes = (usTime >> 5) & 0x3F;
+        fst.ftimeLastWrite.hours = usTime >> 11;
+        DosSetFileInfo(output_handle, FIL_STANDARD, (PBYTE)&fst, 12);
+        rc = DosClose(output_handle);
+        if (rc != NO_ERROR) {
+            snprintf(s_szResult, sizeof s_szResult, "Error (%u) closing file", (unsigned)rc);
+            return s_szResult;
+        }
+        /* A write that failed is no success, whatever the CRC of the decoded bytes says. */
+        if (s_usWriteError != 0) {
+            snprintf(s_szResult, sizeof s_szResult, "Error (%u) writing file", (unsigned)s_usWriteError);
+            return s_szResult;
+        }
+    }
+    if (fCrcOk)
+        return "ok";
+    return run_mode == 'T' ? "Error!  Fails CRC check" : "Warning!  Fails CRC check";
+}
+
+static void reset_member_state(const member_job *pJob)
+{
+    crc16_register = 0;
+    crc32_register = 0xFFFFFFFFUL;
+    end_of_input = 0;
+    output_fill = 0;
+    buffered_count = 0;
+    read_index = 0;
+    output_count = 0;
+    zip_bit_buffer = 0;
+    zip_bit_count = 0;
+    s_usWriteError = 0;
+    if (pJob->pfnReset)
+        pJob->pfnReset();
+}
+
+void run_member_sequence(const member_job *pJob)
+{
+    const char *pszVerb = "Testing";
+    BOOL fCrcOk;
+
+    if (run_mode != 'O' && run_mode != 'T' && !check_existing_file(pJob->usDate, pJob->usTime))
+        return;
+    reset_member_state(pJob);
+    if (run_mode != 'T') {
+        if (create_output_file(pJob->fClearAttributes) != 0) {
+            msg_printf("\nUnable to create output file %s\n", output_path);
+            return;
+        }
+        pszVerb = pJob->pszVerb;
+    }
+    msg_printf("%s %s ", pszVerb, member_name);
+    packed_remaining = pJob->ulPackedSize;
+    member_length = pJob->ulLength;
+    member_flags = pJob->fsFlags;
+    member_method = pJob->usMethod;
+    if (pJob->pfnDecode == NULL) {
+        msg_printf("-  Unknown method - File not procsesed\n");
+        if (run_mode != 'T') {
+            DosClose(output_handle);
+            DosDelete(member_name, 0);
+        }
+        return;
+    }
+    pJob->pfnDecode();
+    if (pJob->fCrc32)
+        fCrcOk = (ULONG)~crc32_register == pJob->ulStoredCrc;
+    else
+        fCrcOk = crc16_register == (USHORT)pJob->ulStoredCrc;
+    const char *pszResult = finish_member_output(pJob->usDate, pJob->usTime, fCrcOk);
+    if (run_mode != 'T' && pJob->fSetAttributes)
+        DosSetFileMode(member_name, pJob->usAttributes, 0);
+    msg_printf("- %s\n", pszResult);
+}
