@@ -37,31 +37,38 @@ void read_squeeze_tree(void)
 
 USHORT decode_squeezed_byte(void)
 {
-    USHORT usNode = 0;
+    /* Locals, since every output byte could alias the statics. */
+    BYTE bBits = sbBits;
+    USHORT usBitPos = susBitPos, usNode = 0, usSymbol = SQUEEZE_END_CODE;
 
     /* A walk from the root meets every node at most once; more steps than nodes is a cycle. */
     for (USHORT usSteps = 0; usSteps < susNodes; usSteps++) {
-        if (++susBitPos == 8) {
-            susBitPos = 0;
-            sbBits = read_member_byte();
+        if (++usBitPos == 8) {
+            usBitPos = 0;
+            bBits = read_member_byte();
             if (end_of_input != 0)
-                return SQUEEZE_END_CODE;
+                break;
         } else {
-            sbBits >>= 1;
+            bBits >>= 1;
         }
-        SHORT sChild = sasNodes[usNode][sbBits & 1];
+        SHORT sChild = sasNodes[usNode][bBits & 1];
         if (sChild < 0) {
-            USHORT usSymbol = (USHORT)(-(sChild + 1));
-            if (usSymbol >= SQUEEZE_END_CODE)
-                break; /* the end code, or a leaf no tree can hold */
-            return usSymbol;
+            usSymbol = (USHORT)(-(sChild + 1));
+            break;
         }
         if ((USHORT)sChild >= susNodes)
             break;
         usNode = (USHORT)sChild;
     }
-    end_of_input = -1;
-    return SQUEEZE_END_CODE;
+    sbBits = bBits;
+    susBitPos = usBitPos;
+    /* The end code, a leaf no tree can hold, a bad link or the end of the data. */
+    if (usSymbol >= SQUEEZE_END_CODE) {
+        usSymbol = SQUEEZE_END_CODE;
+        if (end_of_input == 0)
+            end_of_input = -1;
+    }
+    return usSymbol;
 }
 
 void arc_unsqueeze_member(void)

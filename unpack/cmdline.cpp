@@ -1,6 +1,7 @@
 /* The command line: options, archive and output names, member name patterns and their matching. */
 #include "unpack.h"
 
+#include <stdio.h>
 #include <string.h>
 
 char run_mode;
@@ -116,8 +117,9 @@ static void parse_option_group(const char *pszGroup)
             run_mode = chOption;
             break;
         case 'S':
-            strncpy(password, p + 1, sizeof password - 1);
-            set_initial_zip_keys(password);
+            snprintf(password, sizeof password, "%s", p + 1);
+            /* The keys come from the whole password, however long it was typed. */
+            set_initial_zip_keys(p + 1);
             return;
         default:
             fatal("Invalid option. Run Unbox2 with no parameters for a list of valid options.");

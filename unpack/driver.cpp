@@ -1,6 +1,7 @@
 /* The run: banner and usage, work blocks, the archive search and each archive's detection and walk. */
 #include "unpack.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -76,8 +77,7 @@ static void collect_archives(const char *pszSearch)
     if (DosFindFirst(pszSearch, &hdir, FILE_NORMAL, &ffb, sizeof ffb, &cFound, 0) != NO_ERROR)
         return;
     while (cFound == 1 && s_cArchives < ARCHIVE_LIST_MAX) {
-        strncpy(s_pachArchiveList[s_cArchives], ffb.achName, ARCHIVE_NAME_SIZE - 1);
-        s_pachArchiveList[s_cArchives++][ARCHIVE_NAME_SIZE - 1] = '\0';
+        snprintf(s_pachArchiveList[s_cArchives++], ARCHIVE_NAME_SIZE, "%s", ffb.achName);
         if (DosFindNext(hdir, &ffb, sizeof ffb, &cFound) != NO_ERROR)
             break;
     }
@@ -169,8 +169,7 @@ int unpack_main(int argc, char **argv)
         member_count = 0;
         total_packed = 0;
         total_length = 0;
-        strncpy(archive_path, archive_dir, sizeof archive_path - 1);
-        strncat(archive_path, s_pachArchiveList[i], sizeof archive_path - 1 - strlen(archive_path));
+        snprintf(archive_path, sizeof archive_path, "%s%s", archive_dir, s_pachArchiveList[i]);
         for (char *p = archive_path; *p; p++)
             if (*p >= 'a' && *p <= 'z')
                 *p = (char)(*p - 'a' + 'A');

@@ -27,10 +27,8 @@ typedef struct tag_lzh_method {
     void (*pfnReset)(void);
 } lzh_method;
 
-static void lzh_copy_stored(void);
-
 static const lzh_method s_aMethods[3] = {
-    {{'-', 'l', 'h', '0', '-'}, " Stored ", "Extracting ", lzh_copy_stored, NULL},
+    {{'-', 'l', 'h', '0', '-'}, " Stored ", "Extracting ", copy_stored_crc16, NULL},
     {{'-', 'l', 'h', '1', '-'}, " Frozen ", " Melting   ", melt_member, lzh_reset_bits},
     {{0}, "Unknown!", "*Ignoring* ", NULL, NULL},
 };
@@ -54,16 +52,6 @@ static USHORT lzh_method_index(void)
         if (memcmp(sabHeader + LZH_OFF_METHOD, s_aMethods[i].achId, 5) == 0)
             return i;
     return 2;
-}
-
-static void lzh_copy_stored(void)
-{
-    for (;;) {
-        BYTE b = read_member_byte();
-        if (end_of_input != 0)
-            return;
-        put_output_byte(0, b);
-    }
 }
 
 /* Reads the header at header_position into the member record and moves header_position past

@@ -94,6 +94,42 @@ void zip_copy_match(SHORT sMode, USHORT usFrom, ULONG ulCount)
     }
 }
 
+/* Stored members: whole blocks from the input buffer to the output buffer, the CRC kept in a local. */
+static void copy_stored(SHORT sMode)
+{
+    for (;;) {
+        if (buffered_count == 0 && refill_input() == 0) {
+            end_of_input = -1;
+            return;
+        }
+        USHORT cb = buffered_count, cbRoom = (USHORT)(OUTPUT_BUFFER_SIZE - output_fill);
+        if (cb > cbRoom)
+            cb = cbRoom;
+        const BYTE *pbIn = input_buffer + read_index;
+        if (sMode != 0) {
+            ULONG ulCrc = crc32_register;
+            for (USHORT i = 0; i < cb; i++)
+                ulCrc = crc32_table[(ulCrc ^ pbIn[i]) & 0xFF] ^ (ulCrc >> 8);
+            crc32_register = ulCrc;
+        } else {
+            USHORT usCrc = crc16_register;
+            for (USHORT i = 0; i < cb; i++)
+                usCrc = (USHORT)(crc16_table[(usCrc ^ pbIn[i]) & 0xFF] ^ (usCrc >> 8));
+            crc16_register = usCrc;
+        }
+        memcpy(output_buffer + output_fill, pbIn, cb);
+        read_index += cb;
+        buffered_count -= cb;
+        output_fill += cb;
+        output_count += cb;
+        if (output_fill == OUTPUT_BUFFER_SIZE)
+            flush_output(sMode);
+    }
+}
+
+void copy_stored_crc16(void) { copy_stored(0); }
+void copy_stored_crc32(void) { copy_stored(1); }
+
 /* Looks for output_path as an ordinary file; fills *pffb when found. */
 static BOOL find_output_file(FILEFINDBUF *pffb)
 {

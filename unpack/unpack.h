@@ -108,6 +108,10 @@ static inline void put_output_byte(SHORT sMode, BYTE b)
         flush_output(sMode);
 }
 
+/* Decoders of stored members: bytes copied as they are, with CRC-16 (ARC, LZH) or CRC-32 (ZIP). */
+void copy_stored_crc16(void);
+void copy_stored_crc32(void);
+
 void update_keys(BYTE c);
 BYTE decrypt_byte(void);
 void set_initial_zip_keys(const char *pszPassword);

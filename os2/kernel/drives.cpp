@@ -9,7 +9,6 @@
 #include "os2_host.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace os2 {
@@ -130,8 +129,7 @@ USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut)
 
 USHORT APIENTRY Os2ChangeMedium(CHAR chDrive, USHORT usMedium)
 {
-    if (!std::isalpha(static_cast<unsigned char>(chDrive)))
-        return ERROR_INVALID_DRIVE;
-    return Machine::Get().drives().ChangeMedium(std::toupper(static_cast<unsigned char>(chDrive)) - 'A' + 1, usMedium);
+    int drive = DriveOfLetter(chDrive);
+    return drive == 0 ? ERROR_INVALID_DRIVE : Machine::Get().drives().ChangeMedium(drive, usMedium);
 }
 }

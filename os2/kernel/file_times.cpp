@@ -82,7 +82,7 @@ USHORT APIENTRY DosQFileInfo(HFILE hf, USHORT usInfoLevel, PBYTE pInfoBuf, USHOR
     if (!StatFd(file->fd, status))
         return ErrorFromErrno(errno);
     FILESTATUS fst{};
-    FillStatus(status, AttributesOfFd(file->fd, "", status.st), fst);
+    FillStatus(status, AttributesOfFd(file->fd, file->name, status.st), fst);
     std::memcpy(pInfoBuf, &fst, sizeof fst);
     return NO_ERROR;
 }

@@ -21,19 +21,19 @@ namespace {
 
 constexpr USHORT kIfExistsMask = 0x000F;
 constexpr USHORT kIfNewMask = 0x00F0;
-constexpr USHORT kKnownModeBits = 0x0007 | 0x0070 | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_FAIL_ON_ERROR |
+constexpr USHORT kKnownModeBits = kAccessMask | kShareMask | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_FAIL_ON_ERROR |
                                   OPEN_FLAGS_WRITE_THROUGH;
 
 struct OpenRequest {
     USHORT fsOpenFlags, fsOpenMode, usAttr;
     ULONG ulFSize;
-    bool Writes() const { return (fsOpenMode & 0x0007) != OPEN_ACCESS_READONLY; }
+    bool Writes() const { return ShareFacts(fsOpenMode).writes; }
     bool Replaces() const { return (fsOpenFlags & kIfExistsMask) == OPEN_ACTION_REPLACE_IF_EXISTS; }
 };
 
 USHORT CheckRequest(const OpenRequest &rq)
 {
-    USHORT access = rq.fsOpenMode & 0x0007, share = rq.fsOpenMode & 0x0070;
+    USHORT access = rq.fsOpenMode & kAccessMask, share = rq.fsOpenMode & kShareMask;
     USHORT ifExists = rq.fsOpenFlags & kIfExistsMask, ifNew = rq.fsOpenFlags & kIfNewMask;
     if (rq.fsOpenMode & OPEN_FLAGS_DASD)
         return ERROR_NOT_SUPPORTED;
@@ -46,13 +46,13 @@ USHORT CheckRequest(const OpenRequest &rq)
 
 int HostFlags(const OpenRequest &rq)
 {
-    int flags = O_CLOEXEC * ((rq.fsOpenMode & OPEN_FLAGS_NOINHERIT) != 0) |
-                O_SYNC * ((rq.fsOpenMode & OPEN_FLAGS_WRITE_THROUGH) != 0);
     // Write-only handles read on the host too where they may, to hold the sharing locks.
-    switch (rq.fsOpenMode & 0x0007) {
-    case OPEN_ACCESS_READONLY: return flags | O_RDONLY;
-    default: return flags | O_RDWR;
-    }
+    int flags = (rq.fsOpenMode & kAccessMask) == OPEN_ACCESS_READONLY ? O_RDONLY : O_RDWR;
+    if (rq.fsOpenMode & OPEN_FLAGS_NOINHERIT)
+        flags |= O_CLOEXEC;
+    if (rq.fsOpenMode & OPEN_FLAGS_WRITE_THROUGH)
+        flags |= O_SYNC;
+    return flags;
 }
 
 int OpenHost(const std::string &path, const OpenRequest &rq, int extra, mode_t mode)
@@ -61,16 +61,17 @@ int OpenHost(const std::string &path, const OpenRequest &rq, int extra, mode_t m
     do
         fd = open(path.c_str(), HostFlags(rq) | extra, mode);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == EACCES && (rq.fsOpenMode & 0x0007) == OPEN_ACCESS_WRITEONLY)
+    if (fd < 0 && errno == EACCES && (rq.fsOpenMode & kAccessMask) == OPEN_ACCESS_WRITEONLY)
         fd = open(path.c_str(), (HostFlags(rq) & ~O_RDWR) | O_WRONLY | extra, mode);
     return fd;
 }
 
 // Registers an open descriptor under a handle, honouring sharing in and across processes.
 // The descriptor belongs to the handle from here on, and is closed with it on failure.
-USHORT AddHandle(int fd, const OpenRequest &rq, HFILE &hf)
+USHORT AddHandle(int fd, const OpenRequest &rq, const ResolvedPath &path, HFILE &hf)
 {
     auto file = std::make_shared<OpenFile>(OpenFile::Kind::File, fd, rq.fsOpenMode);
+    file->name = path.leafHost;
     HostStatus status;
     if (!StatFd(fd, status))
         return ErrorFromErrno(errno);
@@ -102,7 +103,7 @@ USHORT OpenExisting(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, 
     int fd = OpenHost(path.Host(), rq, 0, 0);
     if (fd < 0)
         return ErrorFromErrno(errno);
-    if (USHORT rc = AddHandle(fd, rq, hf); rc != NO_ERROR)
+    if (USHORT rc = AddHandle(fd, rq, path, hf); rc != NO_ERROR)
         return rc;
     usAction = FILE_EXISTED;
     if (rq.Replaces()) {
@@ -116,6 +117,15 @@ USHORT OpenExisting(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, 
     return NO_ERROR;
 }
 
+// Gives a new file its size and attributes; a read-only one stays writable through this handle.
+USHORT SetUpNew(int fd, const std::string &host, const OpenRequest &rq)
+{
+    HostStatus status;
+    if ((rq.ulFSize > 0 && ftruncate(fd, rq.ulFSize) != 0) || !StatFd(fd, status))
+        return ErrorFromErrno(errno);
+    return SetAttributes(host, status.st, rq.usAttr & (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED));
+}
+
 USHORT CreateNew(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, USHORT &usAction)
 {
     if ((rq.fsOpenFlags & kIfNewMask) == OPEN_ACTION_FAIL_IF_NEW)
@@ -123,20 +133,25 @@ USHORT CreateNew(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, USH
     if (path.readonly)
         return ERROR_WRITE_PROTECT;
     std::string host = path.Host();
-    int fd = OpenHost(host, rq, O_CREAT | O_EXCL, (rq.usAttr & FILE_READONLY) ? 0444 : 0666);
+    int fd = OpenHost(host, rq, O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         return ErrorFromErrno(errno);
-    HostStatus status;
-    if ((rq.ulFSize > 0 && ftruncate(fd, rq.ulFSize) != 0) || !StatFd(fd, status) ||
-        SetAttributes(host, status.st, rq.usAttr & (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED)) !=
-            NO_ERROR) {
-        USHORT rc = ErrorFromErrno(errno);
+    if (USHORT rc = SetUpNew(fd, host, rq); rc != NO_ERROR) {
         close(fd);
         unlink(host.c_str());
         return rc;
     }
     usAction = FILE_CREATED;
-    return AddHandle(fd, rq, hf);
+    return AddHandle(fd, rq, path, hf);
+}
+
+// A name ending in a separator names a folder, never a file: an existing folder cannot be
+// opened as a file, and anything else is a missing folder.
+USHORT NotAFileName(const ResolvedPath &path)
+{
+    HostStatus status;
+    return path.exists && StatPath(path.Host(), status) && S_ISDIR(status.st.st_mode) ? ERROR_ACCESS_DENIED
+                                                                                     : ERROR_PATH_NOT_FOUND;
 }
 
 // A folder that holds its drive's current directory cannot go, as on OS/2.
@@ -169,6 +184,8 @@ USHORT APIENTRY DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFS
         return rc;
     if (path.leaf.empty())
         return ERROR_ACCESS_DENIED;
+    if (path.folderOnly)
+        return NotAFileName(path);
     HFILE hf = 0;
     USHORT usAction = 0;
     USHORT rc = path.exists ? OpenExisting(path, rq, hf, usAction) : CreateNew(path, rq, hf, usAction);
@@ -259,6 +276,8 @@ USHORT APIENTRY DosDelete(PCSZ pszFname, ULONG)
     ResolvedPath path;
     if (USHORT rc = ResolvePath(pszFname, Leaf::Name, path); rc != NO_ERROR)
         return rc;
+    if (path.folderOnly)
+        return NotAFileName(path);
     HostStatus status;
     if (!path.exists || !StatPath(path.Host(), status))
         return ERROR_FILE_NOT_FOUND;

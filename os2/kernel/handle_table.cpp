@@ -14,9 +14,6 @@ namespace {
 
 constexpr size_t kMaxHandles = 255;  // the most a process could raise its limit to
 
-constexpr USHORT kAccessMask = 0x0007;
-constexpr USHORT kShareMask = 0x0070;
-
 }  // namespace
 
 OpenFile::~OpenFile() { Close(); }

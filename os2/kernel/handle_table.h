@@ -7,9 +7,14 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace os2 {
+
+// The parts of a DosOpen open mode: access (OPEN_ACCESS_*) and sharing (OPEN_SHARE_*).
+constexpr USHORT kAccessMask = 0x0007;
+constexpr USHORT kShareMask = 0x0070;
 
 struct OpenFile {
     enum class Kind { File, Console };
@@ -29,6 +34,7 @@ struct OpenFile {
     USHORT fsOpenMode;   // access and sharing as DosOpen got them
     dev_t dev = 0;
     ino_t ino = 0;
+    std::string name;    // host name, for the attributes a leading '.' gives
 };
 
 class HandleTable {

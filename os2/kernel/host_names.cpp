@@ -50,7 +50,8 @@ bool FindHostName(const std::string &dir, std::string_view cp850Name, std::strin
     bool found = false;
     while (const dirent *e = readdir(d.get())) {
         std::string_view name = e->d_name;
-        if (name == "." || name == "..")
+        // The 850 form of a name is never longer than the name.
+        if (name == "." || name == ".." || name.size() < cp850Name.size())
             continue;
         std::string seen = HostNameToCp850(name);
         if (seen == cp850Name) {

@@ -9,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstring>
 
 namespace os2 {
@@ -37,8 +36,9 @@ USHORT CheckName(const std::string &name, bool wildcardsAllowed)
     return Cp850ToUtf8(name).size() > kMaxHostName ? ERROR_FILENAME_EXCED_RANGE : NO_ERROR;
 }
 
-// Applies the parts of text to names: "." stays, ".." goes up but never above the root.
-void Walk(const char *text, std::vector<std::string> &names)
+// Applies the parts of text to names: "." stays, ".." goes up but never above the root. Each
+// name given is checked; only the last part of a pattern may hold wildcards.
+USHORT Walk(const char *text, Leaf leaf, std::vector<std::string> &names)
 {
     while (*text != '\0') {
         while (IsSeparator(*text))
@@ -47,27 +47,28 @@ void Walk(const char *text, std::vector<std::string> &names)
         while (*end != '\0' && !IsSeparator(*end))
             ++end;
         std::string part(text, static_cast<size_t>(end - text));
+        text = end;
+        while (IsSeparator(*text))
+            ++text;
         if (part == "..") {
             if (!names.empty())
                 names.pop_back();
         } else if (!part.empty() && part != ".") {
+            if (USHORT rc = CheckName(part, leaf == Leaf::Pattern && *text == '\0'); rc != NO_ERROR)
+                return rc;
             names.push_back(std::move(part));
         }
-        text = end;
     }
+    return NO_ERROR;
 }
 
-// Checks every name and the length of the whole path as "X:\A\B".
-USHORT CheckNames(const std::vector<std::string> &names, Leaf leaf)
+// The whole path as "X:\A\B" must stay within the limit.
+USHORT CheckLength(const std::vector<std::string> &names)
 {
     size_t cch = 3;
-    for (size_t i = 0; i < names.size(); ++i) {
-        bool last = i + 1 == names.size();
-        if (USHORT rc = CheckName(names[i], last && leaf == Leaf::Pattern); rc != NO_ERROR)
-            return rc;
-        cch += names[i].size() + (last ? 0 : 1);
-    }
-    return cch >= CCHMAXPATH ? ERROR_FILENAME_EXCED_RANGE : NO_ERROR;
+    for (const std::string &name : names)
+        cch += name.size() + 1;
+    return cch - (names.empty() ? 0 : 1) >= CCHMAXPATH ? ERROR_FILENAME_EXCED_RANGE : NO_ERROR;
 }
 
 // Finds each folder on the way on the host; the last name is looked up but may be missing.
@@ -109,6 +110,13 @@ std::vector<std::string> ResolvedPath::AsDir() const
     return names;
 }
 
+int DriveOfLetter(char ch)
+{
+    if (ch >= 'a' && ch <= 'z')
+        return ch - 'a' + 1;
+    return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 1 : 0;
+}
+
 bool HasWildcards(const std::string &name) { return name.find_first_of("*?") != std::string::npos; }
 
 USHORT ResolvePath(PCSZ pszPath, Leaf leaf, ResolvedPath &out)
@@ -118,8 +126,8 @@ USHORT ResolvePath(PCSZ pszPath, Leaf leaf, ResolvedPath &out)
     if (std::strlen(pszPath) >= CCHMAXPATH)
         return ERROR_FILENAME_EXCED_RANGE;
     int drive = 0;
-    if (std::isalpha(static_cast<unsigned char>(pszPath[0])) && pszPath[1] == ':') {
-        drive = std::toupper(static_cast<unsigned char>(pszPath[0])) - 'A' + 1;
+    if (DriveOfLetter(pszPath[0]) != 0 && pszPath[1] == ':') {
+        drive = DriveOfLetter(pszPath[0]);
         pszPath += 2;
     }
     DriveView view;
@@ -127,13 +135,16 @@ USHORT ResolvePath(PCSZ pszPath, Leaf leaf, ResolvedPath &out)
     std::vector<std::string> names;
     if (!IsSeparator(pszPath[0]))
         names = view.cwd;
-    Walk(pszPath, names);
-    if (USHORT rcName = CheckNames(names, leaf); rcName != NO_ERROR)
+    if (USHORT rcName = Walk(pszPath, leaf, names); rcName != NO_ERROR)
         return rcName;
+    if (USHORT rcLength = CheckLength(names); rcLength != NO_ERROR)
+        return rcLength;
     if (rc != NO_ERROR)
         return rc;
     out.drive = view.drive;
     out.readonly = view.readonly;
+    size_t cch = std::strlen(pszPath);
+    out.folderOnly = cch > 0 && IsSeparator(pszPath[cch - 1]);
     return LookUp(std::move(names), view.root, leaf, out);
 }
 

@@ -19,6 +19,7 @@ struct ResolvedPath {
     std::string leaf;               // last part, code page 850 as given; empty for a drive's root
     std::string leafHost;           // its host name: the existing entry's, else as spelt
     bool exists = false;            // the last part names an existing entry
+    bool folderOnly = false;        // the path ends in a separator: it can only name a folder
 
     std::string Host() const;
     // The folders and the last part: the path as a current directory.
@@ -29,6 +30,9 @@ struct ResolvedPath {
 // ERROR_FILENAME_EXCED_RANGE for a name or path too long, ERROR_INVALID_DRIVE,
 // ERROR_NOT_READY, ERROR_PATH_NOT_FOUND for a missing folder on the way.
 USHORT ResolvePath(PCSZ pszPath, Leaf leaf, ResolvedPath &out);
+
+// The drive number of a drive letter in either case (1 for A:), or 0 for any other character.
+int DriveOfLetter(char ch);
 
 // True when a pattern holds '*' or '?'.
 bool HasWildcards(const std::string &name);

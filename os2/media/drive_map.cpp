@@ -2,6 +2,7 @@
 #include "drive_map.h"
 
 #include "kernel/codepage.h"
+#include "kernel/paths.h"
 
 #include <cctype>
 #include <cstdio>
@@ -138,10 +139,7 @@ bool ParseDrive(std::string_view text, const std::string &baseDir, std::optional
 
 }  // namespace
 
-void DriveMap::Set(char letter, Drive drive)
-{
-    drives_[static_cast<size_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A')] = std::move(drive);
-}
+void DriveMap::Set(char letter, Drive drive) { drives_[static_cast<size_t>(DriveOfLetter(letter) - 1)] = std::move(drive); }
 
 DriveMap DriveMap::Parse(std::string_view text, const std::string &baseDir, std::vector<std::string> *pErrors)
 {
@@ -156,7 +154,7 @@ DriveMap DriveMap::Parse(std::string_view text, const std::string &baseDir, std:
             continue;
         std::string error;
         std::optional<Drive> drive;
-        if (entry.size() < 3 || !std::isalpha(static_cast<unsigned char>(entry[0])) || entry.substr(1, 2) != ":=")
+        if (entry.size() < 3 || DriveOfLetter(entry[0]) == 0 || entry.substr(1, 2) != ":=")
             error = "an entry starts with a drive letter and \":=\"";
         else if (ParseDrive(Trim(entry.substr(3)), baseDir, drive, error))
             map.Set(entry[0], std::move(*drive));

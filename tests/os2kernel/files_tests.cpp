@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 namespace kernel_test {
 namespace {
 
@@ -281,6 +283,24 @@ TEST_F(Files, FoldersAreNotFiles)
     EXPECT_EQ(TryOpen("sub", FILE_OPEN, kRead), ERROR_ACCESS_DENIED);
     EXPECT_EQ(TryOpen("sub", FILE_TRUNCATE | FILE_CREATE, kWrite), ERROR_ACCESS_DENIED);
     EXPECT_EQ(TryOpen("\\", FILE_OPEN, kRead), ERROR_ACCESS_DENIED);
+    // A name ending in a separator names a folder and never makes a file.
+    WriteFile(work() / "file", "x");
+    struct Case {
+        const char *name;
+        USHORT rc;
+    };
+    const Case cases[] = {
+        {"sub\\", ERROR_ACCESS_DENIED}, {"sub/", ERROR_ACCESS_DENIED},  {"new\\", ERROR_PATH_NOT_FOUND},
+        {"new/", ERROR_PATH_NOT_FOUND},  {"file\\", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TryOpen(c.name, FILE_TRUNCATE | FILE_CREATE, kWrite), c.rc) << c.name;
+        EXPECT_EQ(DosDelete(c.name, 0), c.rc) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(work() / "new"));
+    EXPECT_EQ(ReadFile(work() / "file"), "x");
+    EXPECT_EQ(DosMkDir("new\\", 0), NO_ERROR) << "a folder may be named so";
+    EXPECT_TRUE(fs::is_directory(work() / "new"));
     EXPECT_EQ(DosDelete("sub", 0), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(fs::is_directory(work() / "sub"));
 }
@@ -368,6 +388,46 @@ TEST_F(Files, RemovingFolders)
     ASSERT_EQ(DosChDir("..", 0), NO_ERROR);
     EXPECT_EQ(DosRmDir("b", 0), NO_ERROR);
     EXPECT_FALSE(fs::exists(work() / "a" / "b"));
+}
+
+TEST_F(Files, ReadOnlyDrivesRefuseEveryChange)
+{
+    WriteFile(work() / "f.txt", "keep");
+    fs::create_directories(work() / "dir");
+    Restart(("C:=" + work().string() + ",readonly").c_str());
+    EXPECT_EQ(TryOpen("C:\\f.txt", FILE_OPEN, kRead), NO_ERROR);
+    EXPECT_EQ(TryOpen("C:\\f.txt", FILE_OPEN, kWrite), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(TryOpen("C:\\f.txt", FILE_TRUNCATE, kRead), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(TryOpen("C:\\new.txt", FILE_CREATE, kWrite), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(DosDelete("C:\\f.txt", 0), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(DosMkDir("C:\\new", 0), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(DosRmDir("C:\\dir", 0), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(ReadFile(work() / "f.txt"), "keep");
+    EXPECT_FALSE(fs::exists(work() / "new.txt"));
+}
+
+TEST_F(Files, TwoThreadsWorkAtOnce)
+{
+    auto run = [](char id) {
+        std::string name = std::string("thread") + id + ".txt";
+        for (int i = 0; i < 200; ++i) {
+            HFILE hf = 0;
+            USHORT usAction = 0, cb = 0;
+            ASSERT_EQ(DosOpen(name.c_str(), &hf, &usAction, 0, 0, FILE_TRUNCATE | FILE_CREATE, kReadWrite, 0), NO_ERROR);
+            ASSERT_EQ(DosWrite(hf, name.data(), static_cast<USHORT>(name.size()), &cb), NO_ERROR);
+            ASSERT_EQ(DosClose(hf), NO_ERROR);
+            HDIR hdir = HDIR_CREATE;
+            FILEFINDBUF ffb;
+            USHORT c = 1;
+            ASSERT_EQ(DosFindFirst(name.c_str(), &hdir, FILE_NORMAL, &ffb, sizeof ffb, &c, 0), NO_ERROR);
+            ASSERT_EQ(ffb.cbFile, name.size());
+            ASSERT_EQ(DosFindClose(hdir), NO_ERROR);
+        }
+    };
+    std::thread a(run, 'a'), b(run, 'b');
+    a.join();
+    b.join();
+    EXPECT_EQ(ReadFile(work() / "threada.txt"), "threada.txt");
 }
 
 }  // namespace

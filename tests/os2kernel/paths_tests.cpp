@@ -70,6 +70,17 @@ TEST_F(Paths, HostPathsOfTheArgumentsWork)
     EXPECT_EQ(HostOf("out/a.txt"), (fs::canonical(work()) / "out" / "a.txt").string());
 }
 
+TEST_F(Paths, HostFolderNamesOnTheWayNeedNotBeOs2Names)
+{
+    // The working directory's names come from the host; only the names a program gives are checked.
+    fs::create_directories(work() / "what?" / "a:b");
+    Chdir(work() / "what?" / "a:b");
+    Restart(nullptr);
+    EXPECT_EQ(HostOf("x.txt"), fs::canonical(work()).string() + "/what?/a:b/x.txt");
+    EXPECT_EQ(HostOf("..\\y.txt"), fs::canonical(work()).string() + "/what?/y.txt");
+    EXPECT_EQ(HostOf("..\\what?\\y.txt"), "error 123");
+}
+
 TEST_F(Paths, SeparatorsDotsAndDriveRelativePaths)
 {
     fs::create_directories(root() / "c" / "a" / "b");

@@ -277,6 +277,37 @@ TEST(ArcWalk, LyingSizesEndTheWalk)
     }
 }
 
+TEST(ArcWalk, DamagedCorpusArchivesNeverCrashOrHang)
+{
+    for (const char *archive : {"sharcmix.arc", "Arc.squashed.arc", "cpm_method3.arc"}) {
+        const std::string original = CorpusFile(archive);
+        for (unsigned seed = 1; seed <= 12; seed++) {
+            SCOPED_TRACE(testing::Message() << archive << " seed " << seed);
+            std::string damaged = original;
+            unsigned x = seed * 2654435761u;
+            auto next = [&x] {
+                x ^= x << 13;
+                x ^= x >> 17;
+                x ^= x << 5;
+                return x;
+            };
+            // Odd seeds cut the archive short, all of them overwrite bytes, headers included.
+            if (seed % 2)
+                damaged.resize(next() % damaged.size());
+            for (int i = 0; i < 24 && !damaged.empty(); i++) {
+                size_t at = i < 8 ? next() % std::min<size_t>(damaged.size(), 64) : next() % damaged.size();
+                damaged[at] = static_cast<char>(next());
+            }
+            ArcBench bench;
+            bench.Write("T.ARC", damaged);
+            for (const char *mode : {"-v", "-t"}) {
+                RunResult r = bench.Run({mode, "T.ARC"});
+                EXPECT_EQ(r.status, 0) << mode << "\n" << r.output;
+            }
+        }
+    }
+}
+
 // ---- hand-built extraction ----
 
 std::string Repeat(const std::string &s, int n)
@@ -327,17 +358,23 @@ TEST(ArcExtract, HostileNamesLandInTheOutputFolder)
     ArcBench bench;
     bench.Write("T.ARC", ArcArchive({Stored("..\\..\\X1", "1"), Stored("C:\\X2", "2"), Stored("/X3", "3"),
                                      Stored("a/b\\X4", "4"), Stored("..\\OUT\\X5", "5")}));
-    RunResult r = bench.Run({"T.ARC", "out/"});
-    EXPECT_EQ(r.status, 0);
-    std::vector<std::string> found;
-    for (const auto &entry : fs::recursive_directory_iterator(bench.dir().path()))
-        found.push_back(fs::relative(entry.path(), bench.dir().path()).string());
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"T.ARC", "out", "out/X1", "out/X2", "out/X3", "out/X4", "out/X5"}))
-        << r.output;
-    for (int i = 1; i <= 5; i++)
-        EXPECT_EQ(ReadFile(bench.Out("X" + std::to_string(i))), std::to_string(i));
-    EXPECT_FALSE(fs::exists(bench.dir().path().parent_path() / "X1"));
+    // ARC keeps no directories, with -d or without.
+    for (const char *dirs : {"-x", "-d"}) {
+        SCOPED_TRACE(dirs);
+        fs::remove_all(bench.dir() / "out");
+        fs::create_directories(bench.dir() / "out");
+        RunResult r = bench.Run({dirs, "T.ARC", "out/"});
+        EXPECT_EQ(r.status, 0);
+        std::vector<std::string> found;
+        for (const auto &entry : fs::recursive_directory_iterator(bench.dir().path()))
+            found.push_back(fs::relative(entry.path(), bench.dir().path()).string());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, (std::vector<std::string>{"T.ARC", "out", "out/X1", "out/X2", "out/X3", "out/X4", "out/X5"}))
+            << r.output;
+        for (int i = 1; i <= 5; i++)
+            EXPECT_EQ(ReadFile(bench.Out("X" + std::to_string(i))), std::to_string(i));
+        EXPECT_FALSE(fs::exists(bench.dir().path().parent_path() / "X1"));
+    }
 }
 
 TEST(ArcExtract, UnknownMethodLeavesNoFile)

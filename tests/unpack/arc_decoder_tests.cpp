@@ -119,8 +119,9 @@ TEST(ArcSqueeze, OutputStopsAtTheHeaderLength)
     EXPECT_EQ(DecodeMember(packed, arc_unsqueeze_member, 4, 3).output, "AAA");
     EXPECT_EQ(DecodeMember(packed, arc_unsqueeze_member, 4, 0).output, "");
     // A last run written twice, as some packers do: A, 0x90 0x04, 0x90 0x04.
-    std::string runTwice = Tree({{1, 2}, {Leaf('A'), Leaf(0x90)}, {Leaf(0x04), kEnd}}) + Bytes({0xD8, 0x09});
+    std::string runTwice = Tree({{1, 2}, {Leaf('A'), Leaf(0x90)}, {Leaf(0x04), kEnd}}) + Bytes({0x98, 0x0D});
     EXPECT_EQ(DecodeMember(runTwice, arc_unsqueeze_member, 4, 4).output, "AAAA");
+    EXPECT_EQ(DecodeMember(runTwice, arc_unsqueeze_member, 4).output, "AAAAAAA");
 }
 
 TEST(ArcSqueeze, BadTreesEndTheMemberInsideTheTable)

@@ -57,9 +57,13 @@ struct CorpusMember {
     Result result = Result::Ok;
 };
 
-struct CorpusArchive {
+// An archive as ARCHIVES.tsv lists it.
+struct CorpusEntry {
     std::string name, format, password;
-    std::string comment;  // the ZIP archive comment as the title line shows it (raw bytes)
+};
+
+struct CorpusArchive : CorpusEntry {
+    std::string comment;  // the ZIP archive comment (raw bytes)
     bool recognised = true;
     std::vector<CorpusMember> members;  // in archive order
 };
@@ -125,9 +129,11 @@ std::vector<Stamp> ScanZip(const std::string &b, std::string &comment)
         return out;
     comment = b.substr(end + 22, std::min<size_t>(Le(b, end + 20, 2), 1024));
     comment = comment.substr(0, comment.find('\0'));
-    for (size_t p = Le(b, end + 16, 4); b.compare(p, 4, "PK\1\2") == 0;
+    for (size_t p = Le(b, end + 16, 4); p + 46 <= b.size() && b.compare(p, 4, "PK\1\2") == 0;
          p += 46 + Le(b, p + 28, 2) + Le(b, p + 30, 2) + Le(b, p + 32, 2)) {
         size_t local = Le(b, p + 42, 4);
+        if (local + 30 > b.size())
+            break;
         out.push_back({b.substr(local + 30, Le(b, local + 26, 2)), static_cast<uint16_t>(Le(b, local + 12, 2)),
                        static_cast<uint16_t>(Le(b, local + 10, 2))});
     }
@@ -162,34 +168,37 @@ Result ResultOf(const std::string &archive, const std::string &stored)
     return Result::Ok;
 }
 
-// Joins the manifest's members to the headers, in the archive's order.
-CorpusArchive LoadArchive(const std::vector<std::string> &row, const std::vector<std::vector<std::string>> &manifest)
+// The archives of the corpus; their members are read only by the tests that need them.
+const std::vector<CorpusEntry> &CorpusEntries()
 {
-    CorpusArchive a{row[0], row[1], row[8] == "-" ? "" : row[8], "", true, {}};
-    for (const char *name : kNotArchives)
-        a.recognised = a.recognised && a.name != name;
-    std::string bytes = ReadFile(kCorpus / a.name);
-    std::vector<Stamp> stamps;
-    if (a.recognised)
-        stamps = a.format == "ZIP" ? ScanZip(bytes, a.comment) : a.format == "LZH" ? ScanLzh(bytes) : ScanArc(bytes);
-    for (const Stamp &s : stamps)
-        for (const auto &m : manifest)
-            if (m[0] == a.name && Unescape(m[2]) == s.name)
-                a.members.push_back({s.name, m[3], m[7], s.date, s.time, ResultOf(a.name, s.name)});
-    return a;
-}
-
-const std::vector<CorpusArchive> &Corpus()
-{
-    static const std::vector<CorpusArchive> archives = [] {
-        std::vector<CorpusArchive> all;
-        auto manifest = ReadTsv("MANIFEST.tsv");
+    static const std::vector<CorpusEntry> entries = [] {
+        std::vector<CorpusEntry> all;
         for (const auto &row : ReadTsv("ARCHIVES.tsv"))
             if (row.size() >= 10)
-                all.push_back(LoadArchive(row, manifest));
+                all.push_back({row[0], row[1], row[8] == "-" ? "" : row[8]});
         return all;
     }();
-    return archives;
+    return entries;
+}
+
+// Joins the manifest's members to the headers, in the archive's order.
+CorpusArchive LoadArchive(const CorpusEntry &entry)
+{
+    CorpusArchive a;
+    static_cast<CorpusEntry &>(a) = entry;
+    for (const char *name : kNotArchives)
+        a.recognised = a.recognised && a.name != name;
+    if (!a.recognised)
+        return a;
+    std::string bytes = ReadFile(kCorpus / a.name);
+    std::vector<Stamp> stamps =
+        a.format == "ZIP" ? ScanZip(bytes, a.comment) : a.format == "LZH" ? ScanLzh(bytes) : ScanArc(bytes);
+    auto manifest = ReadTsv("MANIFEST.tsv");
+    for (const Stamp &s : stamps)
+        for (const auto &m : manifest)
+            if (m.size() >= 8 && m[0] == a.name && Unescape(m[2]) == s.name)
+                a.members.push_back({s.name, m[3], m[7], s.date, s.time, ResultOf(a.name, s.name)});
+    return a;
 }
 
 // The extraction verb of a member's method; nullptr for a method the rules cannot decode.
@@ -269,6 +278,7 @@ struct CorpusRun {
     UnpackSandbox box;
     RunResult result;
     std::vector<std::string> outside;  // what the run changed outside the output folder
+    time_t started = 0, ended = 0;
 
     CorpusRun(const CorpusArchive &a, std::vector<std::string> options, bool toFolder)
     {
@@ -279,16 +289,20 @@ struct CorpusRun {
         options.push_back(a.name);
         if (toFolder)
             options.push_back("out\\");
+        started = time(nullptr);
         result = box.Run(options);
+        ended = time(nullptr);
         outside = ChangesOutside(before, box.Take(), "work/out");
     }
 };
 
-class CorpusArchiveTest : public ::testing::TestWithParam<CorpusArchive> {};
+void PrintTo(const CorpusEntry &e, std::ostream *os) { *os << e.name; }
+
+class CorpusArchiveTest : public ::testing::TestWithParam<CorpusEntry> {};
 
 TEST_P(CorpusArchiveTest, TestingGivesEachMembersResult)
 {
-    const CorpusArchive &a = GetParam();
+    const CorpusArchive a = LoadArchive(GetParam());
     CorpusRun run(a, {"-t"}, false);
     std::string expected = kBanner + Title(a, "Testing");
     for (const CorpusMember &m : a.members) {
@@ -358,7 +372,8 @@ std::string ExtractionLine(const CorpusArchive &a, const CorpusMember &m, bool k
            (result == Result::CrcFails ? " - Warning!  Fails CRC check\n" : " - ok\n");
 }
 
-void CheckPlace(const PlaceCheck &c)
+// A stamp of date 0 and time 0 leaves the file's time as it is, so it keeps the time of the run.
+void CheckPlace(const PlaceCheck &c, const CorpusRun &run)
 {
     if (c.leaves == Leaves::NotChecked)
         return;
@@ -373,7 +388,11 @@ void CheckPlace(const PlaceCheck &c)
     }
     struct stat st {};
     ASSERT_EQ(stat(c.file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mtime, LocalTime(c.member->date, c.member->time)) << c.file;
+    if (c.member->date == 0 && c.member->time == 0) {
+        EXPECT_GE(st.st_mtime, run.started) << c.file;
+        EXPECT_LE(st.st_mtime, run.ended) << c.file;
+    } else
+        EXPECT_EQ(st.st_mtime, LocalTime(c.member->date, c.member->time)) << c.file;
 }
 
 // Extraction into out\, with or without the stored paths: the status lines in full, then every
@@ -399,12 +418,15 @@ void CheckExtraction(const CorpusArchive &a, bool keepDirs)
         EXPECT_TRUE(fs::is_empty(run.box.Work() / "out"));
     }
     for (const PlaceCheck &c : checks)
-        CheckPlace(c);
+        CheckPlace(c, run);
 }
 
-TEST_P(CorpusArchiveTest, ExtractionGivesContentsAndTimes) { CheckExtraction(GetParam(), false); }
+TEST_P(CorpusArchiveTest, ExtractionGivesContentsAndTimes) { CheckExtraction(LoadArchive(GetParam()), false); }
 
-TEST_P(CorpusArchiveTest, ExtractionWithPathsPutsMembersAtTheirStoredPaths) { CheckExtraction(GetParam(), true); }
+TEST_P(CorpusArchiveTest, ExtractionWithPathsPutsMembersAtTheirStoredPaths)
+{
+    CheckExtraction(LoadArchive(GetParam()), true);
+}
 
 // Test names may hold only letters, digits and '_'.
 std::string TestName(std::string name)
@@ -415,7 +437,7 @@ std::string TestName(std::string name)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusArchiveTest, ::testing::ValuesIn(Corpus()),
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusArchiveTest, ::testing::ValuesIn(CorpusEntries()),
                          [](const auto &info) { return TestName(info.param.name); });
 
 // The suite covers the whole corpus: every archive file is listed, and every manifest member was
@@ -424,7 +446,8 @@ TEST(CorpusTest, CoversEveryArchiveAndMember)
 {
     std::set<std::string> listed;
     size_t members = 0;
-    for (const CorpusArchive &a : Corpus()) {
+    for (const CorpusEntry &e : CorpusEntries()) {
+        CorpusArchive a = LoadArchive(e);
         listed.insert(a.name);
         members += a.members.size();
         EXPECT_TRUE(fs::is_regular_file(kCorpus / a.name)) << a.name;
@@ -501,6 +524,8 @@ const ListingCase kListings[] = {
      "      28                28  00%                      Total:     5\n"
      "\n"},
 };
+
+void PrintTo(const ListingCase &c, std::ostream *os) { *os << c.archive; }
 
 class CorpusListingTest : public ::testing::TestWithParam<ListingCase> {};
 

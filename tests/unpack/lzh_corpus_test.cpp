@@ -195,6 +195,7 @@ TEST(LzhCorpus, ExtractedContentsMatch)
             SCOPED_TRACE(std::string(archive.file) + (keepDirs ? " with -d" : " without -d"));
             TempDir dir;
             CopyArchive(dir, archive.file);
+            fs::create_directories(dir / "out");
             std::vector<std::string> args = {archive.file, "out/"};
             if (keepDirs)
                 args.insert(args.begin(), "-d");
@@ -202,8 +203,8 @@ TEST(LzhCorpus, ExtractedContentsMatch)
             EXPECT_EQ(result.status, 0);
             size_t okCount = 0;
             for (const auto &row : rows) {
-                if (row.archive != archive.file)
-                    continue;
+                if (row.archive != archive.file || archive.members.empty())
+                    continue;  // an archive not recognised yields nothing
                 std::string stored = Unescape(row.member);
                 const Verdict *verdict = FindVerdict(archive.file, Printed(stored));
                 ASSERT_NE(verdict, nullptr) << row.member;

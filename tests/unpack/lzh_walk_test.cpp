@@ -61,7 +61,7 @@ TEST(LzhWalk, ListingIsExact)
                                  "     450  Frozen      1000  55%   9/21/89  14:35:58  B.DAT\n"
                                  "      10 Unknown!       10  00%   9/21/89  14:35:58  SUB\\C.BIN\n"
                                  "--------          --------  ---                      ------------\n"
-                                 "     472          1022  54%                      Total:     3\n"
+                                 "     472              1022  54%                      Total:     3\n"
                                  "\n");
 }
 
@@ -122,9 +122,8 @@ TEST(LzhWalk, ChainEndsAtDamagedHeader)
         std::vector<std::string> listed;
         std::istringstream lines(body);
         for (std::string line; std::getline(lines, line);)
-            if (line.size() > 53 && line[53] != '-' && line.find("Name") == std::string::npos &&
-                line.find("Total:") == std::string::npos)
-                listed.push_back(line.substr(53));
+            if (size_t at = line.find("14:35:58  "); at != std::string::npos)
+                listed.push_back(line.substr(at + 10));
         EXPECT_EQ(listed, c.listed) << body;
         if (c.listed.empty())
             EXPECT_EQ(body, "\n");

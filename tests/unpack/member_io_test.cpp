@@ -44,6 +44,24 @@ TEST(MemberIo, CopiesEveryByteOnceInEachMode)
     }
 }
 
+TEST(MemberIo, StoredCopyMatchesTheByteWriter)
+{
+    for (size_t size : {0u, 5u, 16384u, 32767u, 32768u, 40000u, 100001u}) {
+        std::string data = Pattern(size);
+        g_mode = 0;
+        DecodeResult bytewise16 = RunDecoder(data, CopyDecoder);
+        DecodeResult block16 = RunDecoder(data, copy_stored_crc16);
+        g_mode = 1;
+        DecodeResult bytewise32 = RunDecoder(data, CopyDecoder);
+        DecodeResult block32 = RunDecoder(data, copy_stored_crc32);
+        EXPECT_EQ(block16.output, data) << size;
+        EXPECT_EQ(block32.output, data) << size;
+        EXPECT_EQ(block16.crc16, bytewise16.crc16) << size;
+        EXPECT_EQ(block32.crc32, bytewise32.crc32) << size;
+        EXPECT_EQ(block32.endOfInput, -1);
+    }
+}
+
 TEST(MemberIo, CrcsMatchTheStandardCheckValues)
 {
     g_mode = 0;

@@ -147,6 +147,72 @@ TEST(ZipCorpus, TestingGivesEachMembersVerdict)
     }
 }
 
+const char kListHeader[] =
+    "  Size     Method    Length    %     Date      Time       Name\n"
+    "--------  --------  --------  ---  --------  --------  ------------\n";
+const char kTotalsRule[] = "--------            --------  ---                      ------------\n";
+
+// Listings checked field by field against the manifest and the header bytes.
+const struct {
+    const char *archive;
+    std::string listing;  // everything after the banner
+} kListings[] = {
+    {"sh_iz_stored_dirs_comment.zip",
+     std::string("Listing file: SH_IZ_STORED_DIRS_COMMENT.ZIP - shared set: Info-ZIP zip 3.0, stored, with "
+                 "directories\n\n") +
+         kListHeader +
+         "    3300   Stored       3300  00%  11/02/23   8:15:30  notes.txt\n"
+         "       0   Stored          0  00%  11/02/23   8:15:30  zero.len\n"
+         "       0   Stored          0  00%  11/02/23   8:15:30  pkg\\\n"
+         "       0   Stored          0  00%  11/02/23   8:15:30  pkg\\src\\\n"
+         "    1160   Stored       1160  00%  11/02/23   8:15:30  pkg\\src\\main.c\n"
+         "     700   Stored        700  00%  11/02/23   8:15:30  pkg\\README\n" +
+         kTotalsRule + "    5160                5160  00%                      Total:     6\n\n"},
+    {"PKZ80B1.ZIP", std::string("Listing file: PKZ80B1.ZIP   \n\n") + kListHeader +
+                        "      63   Shrunk         68  07%   9/19/12  14:21:52  TEST.ANS\n"
+                        "      13   Stored         13  00%   9/19/12  14:17:52  TEST.ASC\n"
+                        "    7168    (x1)      750054  100%   9/19/12  14:11:24  TEST.BMP\n"
+                        "      13   Stored         13  00%   9/19/12  14:22:34  TEST.CAP\n"
+                        "      13   Stored         13  00%   9/19/12  14:22:48  TEST.DIZ\n"
+                        "      13   Stored         13  00%   9/19/12  14:23:00  TEST.DOC\n"
+                        " 1011464    (x1)     2426368  59%   3/22/16   8:55:58  TEST.EXE\n"
+                        "    2176    (x1)        2646  18%   9/19/12  14:11:38  TEST.GIF\n"
+                        "    9862    (x1)       16461  41%   9/19/12  14:11:54  TEST.JPG\n"
+                        "      12   Stored         12  00%   9/19/12  14:23:12  TEST.ME\n"
+                        "      13   Stored         13  00%   9/19/12  14:23:24  TEST.NFO\n"
+                        "    4607    (x1)       29530  85%   9/19/12  14:16:28  TEST.PCX\n"
+                        "    2873    (x1)        4163  31%   9/19/12  14:14:04  TEST.PNG\n"
+                        "      14   Stored         14  00%   9/19/12  14:23:36  TEST.TXT\n"
+                        "    9862    (x1)       16461  41%   9/19/12  14:11:54  TEST~1.JPE\n" +
+                        kTotalsRule + " 1048166             3245842  68%                      Total:    15\n\n"},
+    {"zipcrypto.zip", std::string("Listing file: ZIPCRYPTO.ZIP   \n\n") + kListHeader +
+                          "      18   Stored          6  65328%   4/25/21  14:44:50  brown.txt\n"
+                          "      16   Stored          4  65224%   4/25/21  14:45:38  dog.txt\n"
+                          "      16   Stored          4  65224%   4/25/21  14:45:00  fox.txt\n"
+                          "      18   Stored          6  65328%   4/25/21  14:45:08  jumps.txt\n"
+                          "      17   Stored          5  65286%   4/25/21  14:45:34  lazy.txt\n"
+                          "      12   Stored          0  00%   4/25/21  14:45:18  over.txt\n"
+                          "      18   Stored          6  65328%   4/25/21  14:44:38  quick.txt\n"
+                          "      15   Stored          3  65120%   4/25/21  14:43:50  the.txt\n" +
+                          kTotalsRule + "     130                  34  65253%                      Total:     8\n\n"},
+    {"Zip.deflate.pkware.zip", std::string("Listing file: ZIP.DEFLATE.PKWARE.ZIP   \n\n") + kListHeader +
+                                   "       0   Stored          0  00%  10/30/12  16:49:18  Folder\\\n"
+                                   "      20  Unknown!        19  65529%  11/18/16  21:57:06  Folder\\File.txt\n" +
+                                   kTotalsRule +
+                                   "      20                  19  65529%                      Total:     2\n\n"},
+};
+
+TEST(ZipCorpus, ListingsAreByteExact)
+{
+    for (const auto &c : kListings) {
+        UnpackBench bench;
+        fs::copy_file(kCorpus / c.archive, bench.Work() / c.archive);
+        RunResult r = bench.Run({"-v", c.archive});
+        EXPECT_EQ(r.status, 0) << c.archive;
+        EXPECT_EQ(r.output, c.listing) << c.archive;
+    }
+}
+
 const char *Verb(int method)
 {
     static const char *const verbs[] = {"Extracting ", "UnShrinking", "UnReducing ", "UnReducing ",
@@ -160,6 +226,7 @@ TEST(ZipCorpus, ExtractionGivesTheTrueContents)
         UnpackBench bench;
         fs::copy_file(kCorpus / a.name, bench.Work() / a.name);
         RunResult r = bench.Run(Options(a, {"-d", a.name, "out/"}));
+        EXPECT_EQ(r.status, 0) << a.name << "\n" << r.output;
         for (const Member &m : a.members) {
             std::string shown = Cp850ToUtf8(m.stored);
             std::string hostPath = shown;

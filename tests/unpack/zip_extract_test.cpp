@@ -64,6 +64,29 @@ TEST(ZipNames, StoredPathsStayBelowTheOutputFolder)
     }
 }
 
+TEST(ZipNames, DirectoryEntriesNeverBecomeFiles)
+{
+    ZipImage z = BuildZip({{.name = "DIR/", .data = ""}, {.name = "DIR/F.TXT", .data = "inside"}});
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> files;  // every file below the work folder afterwards
+    } cases[] = {
+        {{"-d", "A.ZIP", "out/"}, {"A.ZIP", "out/DIR/F.TXT"}},
+        {{"-d", "A.ZIP", "new/"}, {"A.ZIP", "new/DIR/F.TXT"}},
+        {{"A.ZIP", "out/"}, {"A.ZIP", "out/F.TXT"}},
+        {{"A.ZIP", "new/"}, {"A.ZIP"}},  // without -d a missing folder is not made
+    };
+    for (const auto &c : cases) {
+        UnpackBench bench;
+        bench.Put("A.ZIP", z.bytes);
+        RunResult r = bench.Run(c.args);
+        EXPECT_EQ(FilesBelow(bench.Work()), c.files) << r.output;
+        if (c.files.size() > 1) {
+            EXPECT_EQ(ReadFile(bench.Work() / c.files[1]), "inside") << r.output;
+        }
+    }
+}
+
 TEST(ZipNames, TestingShowsTheStoredPathWithBackslashes)
 {
     UnpackBench bench;
