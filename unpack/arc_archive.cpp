@@ -169,6 +169,8 @@ static BOOL advance_to_next_header(void)
     ULONG ulNext = ulData + arc_long(ARC_OFF_PACKED);
 
     /* A size that wraps around would send the walk back over the archive for ever. */
+    if (ulNext < ulData)
+        return FALSE;
     header_position = ulNext;
     /* The search only says whether a header follows; the next one is read right here. */
     return archive_seek(header_position) == NO_ERROR && find_arc_header() >= 0;

@@ -36,7 +36,6 @@ USHORT ErrorFromErrno(int err)
     case EAGAIN: return ERROR_LOCK_VIOLATION;
     case ELOOP: return ERROR_PATH_NOT_FOUND;
     case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case EIO: return ERROR_GEN_FAILURE;
     default: return ERROR_GEN_FAILURE;
     }
 }

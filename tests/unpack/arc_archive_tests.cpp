@@ -13,6 +13,7 @@
 namespace {
 
 using namespace quarn_test;
+using namespace quarn_test::arc;
 
 // ---- the corpus ----
 

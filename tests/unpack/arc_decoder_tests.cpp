@@ -12,13 +12,13 @@
 
 namespace {
 
-using quarn_test::CrunchPacker;
+using quarn_test::arc::CrunchPacker;
 using quarn_test::DecodeResult;
-using quarn_test::kEnd;
-using quarn_test::Leaf;
-using quarn_test::Pack9;
+using quarn_test::arc::kEnd;
+using quarn_test::arc::Leaf;
+using quarn_test::arc::Pack9;
 using quarn_test::RunDecoder;
-using quarn_test::Tree;
+using quarn_test::arc::Tree;
 
 std::string Bytes(std::initializer_list<int> values)
 {

@@ -10,7 +10,7 @@
 #include "arc_crunch.h"
 #include "test_machine.h"
 
-namespace quarn_test {
+namespace quarn_test::arc {
 
 // CRC-16/ARC, bit by bit, as the stored CRC of a member.
 inline uint16_t ArcCrc16(const std::string &data)
@@ -221,4 +221,4 @@ private:
 inline const std::string kBanner =
     "Unbox2 (tm) - An UnZIP/UnARC/UnLZH Utility for OS/2 - Ver. 1.7 - 09/21/89\n\n";
 
-}  // namespace quarn_test
+}  // namespace quarn_test::arc

@@ -49,6 +49,11 @@ const struct {
 // file holds no ARC marker.
 const char *const kNotArchives[] = {"lha_amiga_122_level2.lzh"};
 
+bool IsRecognised(const std::string &archive)
+{
+    return std::find(std::begin(kNotArchives), std::end(kNotArchives), archive) == std::end(kNotArchives);
+}
+
 struct CorpusMember {
     std::string stored;  // the name's bytes as stored
     std::string method;  // the manifest's method column
@@ -186,8 +191,7 @@ CorpusArchive LoadArchive(const CorpusEntry &entry)
 {
     CorpusArchive a;
     static_cast<CorpusEntry &>(a) = entry;
-    for (const char *name : kNotArchives)
-        a.recognised = a.recognised && a.name != name;
+    a.recognised = IsRecognised(a.name);
     if (!a.recognised)
         return a;
     std::string bytes = ReadFile(kCorpus / a.name);
@@ -359,20 +363,18 @@ std::string ExtractionLine(const CorpusArchive &a, const CorpusMember &m, bool k
         leaves = Leaves::NotChecked;
         return "\nUnable to create output file " + printed + "\n";
     }
-    if (!written.insert(Upper(rel)).second) {
+    if (written.count(Upper(rel))) {
         leaves = Leaves::NotChecked;
         return "            " + shown + " - not overwritten\n";
     }
-    if (result == Result::Unknown) {
-        written.erase(Upper(rel));
+    if (result == Result::Unknown)
         return "*Ignoring*  " + printed + " -  Unknown method - File not procsesed\n";
-    }
+    written.insert(Upper(rel));
     leaves = result == Result::CrcFails ? Leaves::AnyFile : Leaves::Contents;
     return std::string(VerbOf(a.format, m.method)) + " " + printed +
            (result == Result::CrcFails ? " - Warning!  Fails CRC check\n" : " - ok\n");
 }
 
-// A stamp of date 0 and time 0 leaves the file's time as it is, so it keeps the time of the run.
 void CheckPlace(const PlaceCheck &c, const CorpusRun &run)
 {
     if (c.leaves == Leaves::NotChecked)
@@ -389,6 +391,7 @@ void CheckPlace(const PlaceCheck &c, const CorpusRun &run)
     struct stat st {};
     ASSERT_EQ(stat(c.file.c_str(), &st), 0);
     if (c.member->date == 0 && c.member->time == 0) {
+        // A stamp of date 0 and time 0 leaves the time as it is: the time of the run.
         EXPECT_GE(st.st_mtime, run.started) << c.file;
         EXPECT_LE(st.st_mtime, run.ended) << c.file;
     } else
@@ -458,10 +461,8 @@ TEST(CorpusTest, CoversEveryArchiveAndMember)
         EXPECT_TRUE(!archive || listed.count(name)) << name << " is not in ARCHIVES.tsv";
     }
     size_t manifestRows = 0;
-    for (const auto &row : ReadTsv("MANIFEST.tsv")) {
-        bool recognised = std::find(std::begin(kNotArchives), std::end(kNotArchives), row[0]) == std::end(kNotArchives);
-        manifestRows += recognised;
-    }
+    for (const auto &row : ReadTsv("MANIFEST.tsv"))
+        manifestRows += IsRecognised(row[0]);
     EXPECT_EQ(members, manifestRows) << "manifest members not found in their archive's headers";
 }
 

@@ -102,18 +102,26 @@ std::string Build(Kind kind, const std::vector<build::Member> &members)
     return kind == Kind::Zip ? build::Zip(members) : kind == Kind::Lzh ? build::Lzh(members) : build::Arc(members);
 }
 
-const char *ArchiveName(Kind kind) { return kind == Kind::Zip ? "HOSTILE.ZIP" : kind == Kind::Lzh ? "HOSTILE.LZH" : "HOSTILE.ARC"; }
+const char *ArchiveName(Kind kind)
+{
+    return kind == Kind::Zip ? "HOSTILE.ZIP" : kind == Kind::Lzh ? "HOSTILE.LZH" : "HOSTILE.ARC";
+}
 
+// Extraction with or without -d, into out\ or the working directory, with or without -o.
 struct Config {
     const char *label;
     bool keepDirs, toFolder, overwrite;
 };
 
 const Config kConfigs[] = {
-    {"Plain", false, true, false},         {"Dirs", true, true, false},
-    {"PlainHere", false, false, false},    {"DirsHere", true, false, false},
-    {"PlainOverwrite", false, true, true}, {"DirsOverwrite", true, true, true},
-    {"HereOverwrite", false, false, true}, {"DirsHereOverwrite", true, false, true},
+    {"Plain", false, true, false},
+    {"Dirs", true, true, false},
+    {"PlainHere", false, false, false},
+    {"DirsHere", true, false, false},
+    {"PlainOverwrite", false, true, true},
+    {"DirsOverwrite", true, true, true},
+    {"PlainHereOverwrite", false, false, true},
+    {"DirsHereOverwrite", true, false, true},
 };
 
 struct Case {
@@ -250,6 +258,5 @@ TEST_P(HostileNamesKindTest, NamesThatJustFitAreExtracted)
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, HostileNamesKindTest, ::testing::Values(Kind::Zip, Kind::Lzh, Kind::Arc),
                          [](const auto &info) { return std::string(KindName(info.param)); });
-
 
 }  // namespace

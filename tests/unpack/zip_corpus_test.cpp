@@ -60,6 +60,7 @@ struct Member {
     std::string stored;  // '/' turned into '\'
     int method = 0;
     std::string sha256;
+    bool encrypted = false;
     Outcome outcome = Outcome::Ok;
 };
 
@@ -91,7 +92,9 @@ std::vector<Archive> CorpusZips()
     for (const auto &row : ReadTsv("MANIFEST.tsv")) {
         if (row.size() < 8 || row[1] != "ZIP" || row[7] == "-")  // "-": a directory entry
             continue;
-        Member m{Unescape(row[2]), std::stoi(row[3]), row[7]};
+        size_t flags = row[3].find("flags 0x");
+        Member m{Unescape(row[2]), std::stoi(row[3]), row[7],
+                 flags != std::string::npos && (std::stoi(row[3].substr(flags + 8, 4), nullptr, 16) & 1) != 0};
         std::replace(m.stored.begin(), m.stored.end(), '/', '\\');
         if (m.method > 6)
             m.outcome = Outcome::Unknown;
@@ -126,12 +129,15 @@ std::vector<std::string> Options(const Archive &a, std::vector<std::string> args
     return args;
 }
 
-TEST(ZipCorpus, EveryArchiveIsKnown)
+// Guards the tests below against passing on an empty table.
+TEST(ZipCorpus, EveryArchiveHasItsFileAndMembers)
 {
     std::vector<Archive> zips = CorpusZips();
     EXPECT_FALSE(zips.empty());
-    for (const Archive &a : zips)
+    for (const Archive &a : zips) {
         EXPECT_TRUE(fs::exists(kCorpus / a.name)) << a.name;
+        EXPECT_FALSE(a.members.empty()) << a.name;
+    }
 }
 
 TEST(ZipCorpus, TestingGivesEachMembersVerdict)
@@ -210,6 +216,21 @@ TEST(ZipCorpus, ListingsAreByteExact)
         RunResult r = bench.Run({"-v", c.archive});
         EXPECT_EQ(r.status, 0) << c.archive;
         EXPECT_EQ(r.output, c.listing) << c.archive;
+    }
+}
+
+TEST(ZipCorpus, EncryptedMembersNeedAPassword)
+{
+    for (const Archive &a : CorpusZips()) {
+        if (a.password.empty())
+            continue;
+        UnpackBench bench;
+        fs::copy_file(kCorpus / a.name, bench.Work() / a.name);
+        RunResult r = bench.Run({"-t", a.name});
+        for (const Member &m : a.members) {
+            std::string line = "        " + Cp850ToUtf8(m.stored) + " - no password given - skipped.\n";
+            EXPECT_EQ(r.output.find(line) != std::string::npos, m.encrypted) << a.name << ": " << line << r.output;
+        }
     }
 }
 
