@@ -26,11 +26,9 @@ typedef struct tag_arc_method {
     void (*pfnDecode)(void);
 } arc_method;
 
-static void arc_copy_stored(void);
-
 /* Methods 2 to 9, then every other value. */
 static const arc_method s_aMethods[] = {
-    {" Stored ", "Extracting ", arc_copy_stored},
+    {" Stored ", "Extracting ", copy_stored_crc16},
     {" Packed ", "UnPacking  ", arc_unpack_member},
     {"Squeezed", "UnSqueezing", arc_unsqueeze_member},
     {"Crunched", "UnCrunching", arc_uncrunch_member},
@@ -68,16 +66,6 @@ static const arc_method *arc_method_of_header(void)
     if (!is_header_method(chMethod))
         return &s_aMethods[ARC_LAST_METHOD - ARC_FIRST_METHOD + 1];
     return &s_aMethods[chMethod - ARC_FIRST_METHOD];
-}
-
-static void arc_copy_stored(void)
-{
-    for (;;) {
-        BYTE b = read_member_byte();
-        if (end_of_input != 0)
-            return;
-        put_output_byte(0, b);
-    }
 }
 
 /* Every member starts outside a run and with an empty squeeze bit reader. */

@@ -30,6 +30,38 @@ USHORT WriteAll(int fd, std::string_view text)
     return NO_ERROR;
 }
 
+// Control bytes other than the layout ones are shown as the glyphs a text screen had for them, so
+// that names from outside (an archive's, say) cannot steer the terminal.
+const char *const kControlGlyphs[32] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
+    "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
+    "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
+
+bool IsLayoutByte(unsigned char ch) { return ch == '\n' || ch == '\r' || ch == '\t' || ch == '\a' || ch == '\b'; }
+
+bool IsShownAsGlyph(unsigned char ch) { return (ch < 0x20 && !IsLayoutByte(ch)) || ch == 0x7F; }
+
+std::string ConsoleText(std::string_view cp850)
+{
+    bool plain = true;
+    for (unsigned char ch : cp850)
+        plain = plain && !IsShownAsGlyph(ch);
+    if (plain)
+        return Cp850ToUtf8(cp850);
+    std::string out;
+    size_t start = 0;
+    for (size_t i = 0; i < cp850.size(); i++) {
+        unsigned char ch = static_cast<unsigned char>(cp850[i]);
+        if (!IsShownAsGlyph(ch))
+            continue;
+        out += Cp850ToUtf8(cp850.substr(start, i - start));
+        out += ch == 0x7F ? "\u2302" : kControlGlyphs[ch];
+        start = i + 1;
+    }
+    out += Cp850ToUtf8(cp850.substr(start));
+    return out;
+}
+
 }  // namespace
 
 Console::Console() : lineBuffered_(isatty(1) == 1)
@@ -59,7 +91,7 @@ void Console::Flush()
 
 USHORT Console::Write(int fd, const void *pv, USHORT cb)
 {
-    std::string text = Cp850ToUtf8(std::string_view(static_cast<const char *>(pv), cb));
+    std::string text = ConsoleText(std::string_view(static_cast<const char *>(pv), cb));
     std::lock_guard lock(mutex_);
     if (fd != 1) {
         if (USHORT rc = FlushLocked(); rc != NO_ERROR)

@@ -49,6 +49,16 @@ void Write(HFILE hf, const std::string &text)
 
 class Console : public KernelTest {};
 
+TEST_F(Console, ControlBytesCannotSteerTheTerminal)
+{
+    // A name from outside holding ESC sequences or other control bytes is shown, not obeyed.
+    ChildResult r = RunChild([] {
+        Write(HF_STDOUT, std::string("A\x1B[2JB\x01\x7F\x00Z\tT\r\n", 14));
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "A\u2190[2JB\u263A\u2302 Z\tT\r\n");
+}
+
 TEST_F(Console, CodePage850BecomesUtf8)
 {
     ChildResult r = RunChild([] {
