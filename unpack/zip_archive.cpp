@@ -29,11 +29,9 @@ typedef struct tag_zip_method {
     void (*pfnDecode)(void);
 } zip_method;
 
-static void copy_stored_member(void);
-
 /* Indexed by the method number; every number above 6 takes the last row. */
 static const zip_method s_aMethods[] = {
-    {" Stored ", "Extracting ", copy_stored_member},
+    {" Stored ", "Extracting ", copy_stored_crc32},
     {" Shrunk ", "UnShrinking", unshrink_member},
     {"  (x1)  ", "UnReducing ", unreduce_member},
     {"  (x2)  ", "UnReducing ", unreduce_member},
@@ -193,16 +191,6 @@ static SHORT zip_check_encryption_header(void)
         update_keys(abHeader[i]);
     }
     return get16(abHeader + 10) == (USHORT)(sMember.ulCrc >> 16) ? 0 : -1;
-}
-
-static void copy_stored_member(void)
-{
-    for (;;) {
-        BYTE b = read_member_byte();
-        if (end_of_input != 0)
-            return;
-        put_output_byte(1, b);
-    }
 }
 
 /* Prints one of the lines of a member that is passed over, indented as the status lines are. */

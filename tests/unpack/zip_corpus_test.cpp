@@ -163,17 +163,13 @@ const struct {
     const char *archive;
     std::string listing;  // everything after the banner
 } kListings[] = {
-    {"sh_iz_stored_dirs_comment.zip",
-     std::string("Listing file: SH_IZ_STORED_DIRS_COMMENT.ZIP - shared set: Info-ZIP zip 3.0, stored, with "
-                 "directories\n\n") +
-         kListHeader +
-         "    3300   Stored       3300  00%  11/02/23   8:15:30  notes.txt\n"
-         "       0   Stored          0  00%  11/02/23   8:15:30  zero.len\n"
-         "       0   Stored          0  00%  11/02/23   8:15:30  pkg\\\n"
-         "       0   Stored          0  00%  11/02/23   8:15:30  pkg\\src\\\n"
-         "    1160   Stored       1160  00%  11/02/23   8:15:30  pkg\\src\\main.c\n"
-         "     700   Stored        700  00%  11/02/23   8:15:30  pkg\\README\n" +
-         kTotalsRule + "    5160                5160  00%                      Total:     6\n\n"},
+    {"IMPLODE.ZIP", std::string("Listing file: IMPLODE.ZIP - Test implode file.\n\n") + kListHeader +
+                        "    6387  Imploded    750054  100%   9/12/24  11:13:22  TEST.BMP\n"
+                        "    2353  Imploded      2646  12%   9/12/24  11:13:22  TEST.GIF\n"
+                        "   10310  Imploded     16461  38%   9/12/24  11:13:22  TEST.JPG\n"
+                        "    3740  Imploded     29530  88%   9/12/24  11:13:22  TEST.PCX\n"
+                        "    3085  Imploded      4163  26%   9/12/24  11:13:22  TEST.PNG\n" +
+                        kTotalsRule + "   25875              802854  97%                      Total:     5\n\n"},
     {"PKZ80B1.ZIP", std::string("Listing file: PKZ80B1.ZIP   \n\n") + kListHeader +
                         "      63   Shrunk         68  07%   9/19/12  14:21:52  TEST.ANS\n"
                         "      13   Stored         13  00%   9/19/12  14:17:52  TEST.ASC\n"
