@@ -534,6 +534,10 @@ typedef QMSG *PQMSG;
 #define SV_CXPOINTER 40
 #define SV_CYPOINTER 41
 
+/* automation finds message boxes by these ids */
+#define MSGBOX_FRAME_ID 0xFFF0
+#define MSGBOX_TEXT_ID 0xFFF1
+
 /* ---- positions ---- */
 
 #define SWP_SIZE 0x0001

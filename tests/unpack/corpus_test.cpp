@@ -456,8 +456,8 @@ TEST(CorpusTest, CoversEveryArchiveAndMember)
         EXPECT_TRUE(fs::is_regular_file(kCorpus / a.name)) << a.name;
     }
     for (const auto &entry : fs::directory_iterator(kCorpus)) {
-        std::string name = entry.path().filename().string();
-        bool archive = entry.is_regular_file() && entry.path().extension() != ".tsv" && entry.path().extension() != ".md";
+        std::string name = entry.path().filename().string(), ext = entry.path().extension().string();
+        bool archive = entry.is_regular_file() && ext != ".tsv" && ext != ".md";
         EXPECT_TRUE(!archive || listed.count(name)) << name << " is not in ARCHIVES.tsv";
     }
     size_t manifestRows = 0;
@@ -486,15 +486,31 @@ const ListingCase kListings[] = {
      "--------            --------  ---                      ------------\n"
      "   25875              802854  97%                      Total:     5\n"
      "\n"},
-    {"Zip.deflate.pkware.zip",
-     "Listing file: ZIP.DEFLATE.PKWARE.ZIP   \n"
+    // Encrypted members grow by their 12-byte header; an empty one saves nothing.
+    {"zipcrypto.zip",
+     "Listing file: ZIPCRYPTO.ZIP   \n"
      "\n"
      "  Size     Method    Length    %     Date      Time       Name\n"
      "--------  --------  --------  ---  --------  --------  ------------\n"
-     "       0   Stored          0  00%  10/30/12  16:49:18  Folder\\\n"
-     "      20  Unknown!        19  65529%  11/18/16  21:57:06  Folder\\File.txt\n"
+     "      18   Stored          6  65328%   4/25/21  14:44:50  brown.txt\n"
+     "      16   Stored          4  65224%   4/25/21  14:45:38  dog.txt\n"
+     "      16   Stored          4  65224%   4/25/21  14:45:00  fox.txt\n"
+     "      18   Stored          6  65328%   4/25/21  14:45:08  jumps.txt\n"
+     "      17   Stored          5  65286%   4/25/21  14:45:34  lazy.txt\n"
+     "      12   Stored          0  00%   4/25/21  14:45:18  over.txt\n"
+     "      18   Stored          6  65328%   4/25/21  14:44:38  quick.txt\n"
+     "      15   Stored          3  65120%   4/25/21  14:43:50  the.txt\n"
      "--------            --------  ---                      ------------\n"
-     "      20                  19  65529%                      Total:     2\n"
+     "     130                  34  65253%                      Total:     8\n"
+     "\n"},
+    {"sh_iz_deflate.zip",
+     "Listing file: SH_IZ_DEFLATE.ZIP   \n"
+     "\n"
+     "  Size     Method    Length    %     Date      Time       Name\n"
+     "--------  --------  --------  ---  --------  --------  ------------\n"
+     "    1468  Unknown!      3300  56%  11/02/23   8:15:30  notes.txt\n"
+     "--------            --------  ---                      ------------\n"
+     "    1468                3300  56%                      Total:     1\n"
      "\n"},
     {"sharcmix.arc",
      "Listing file: SHARCMIX.ARC   \n"

@@ -90,6 +90,8 @@ const char *KindName(Kind kind)
     return names[static_cast<int>(kind)];
 }
 
+void PrintTo(Kind kind, std::ostream *os) { *os << KindName(kind); }
+
 // The names a kind's headers can hold: ARC keeps 12 characters and no folders.
 bool Holds(Kind kind, const std::string &name)
 {
