@@ -86,7 +86,8 @@ BOOL member_selected(const char *pszName)
 {
     if (member_patterns[0].achBase[0] == '\0')
         return TRUE;
-    for (USHORT i = 0; i < PATTERN_MAX; i++)
+    /* Only the patterns given: an empty record would match a name with no base, such as "DIR\". */
+    for (USHORT i = 0; i < pattern_count; i++)
         if (match_member_name(pszName, &member_patterns[i]) == 0)
             return TRUE;
     return FALSE;

@@ -36,6 +36,20 @@ TEST(MemberPattern, FixedPositionsDecideTheMatch)
         EXPECT_EQ(Matches(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
+TEST(MemberPattern, OnlyThePatternsGivenSelect)
+{
+    std::memset(member_patterns, 0, sizeof member_patterns);
+    pattern_count = 0;
+    EXPECT_TRUE(member_selected("PKG\\")) << "no pattern: every member";
+    make_name_pattern("NOTES.*", &member_patterns[pattern_count++]);
+    EXPECT_TRUE(member_selected("NOTES.TXT"));
+    EXPECT_FALSE(member_selected("PKG\\")) << "a directory entry has no base to match";
+    EXPECT_FALSE(member_selected("PKG\\SRC\\"));
+    EXPECT_FALSE(member_selected("README"));
+    std::memset(member_patterns, 0, sizeof member_patterns);
+    pattern_count = 0;
+}
+
 TEST(MemberPattern, RecordLayout)
 {
     name_pattern p;
