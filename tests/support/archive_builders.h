@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "archive_bytes.h"
+
 namespace quarn_test::build {
 
 // 21 September 1989, 14:35:58, as packed DOS values.
@@ -21,34 +23,6 @@ struct Member {
     std::string data;  // stored as it is
 };
 
-inline uint32_t Crc32(const std::string &data)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-    return ~crc;
-}
-
-inline uint16_t Crc16(const std::string &data)
-{
-    uint16_t crc = 0;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-    }
-    return crc;
-}
-
-inline void Le(std::string &out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // Local headers with the data, the central directory, the end record; method 0, no flags.
 inline std::string Zip(const std::vector<Member> &members)
 {
@@ -57,44 +31,44 @@ inline std::string Zip(const std::vector<Member> &members)
         uint32_t offset = static_cast<uint32_t>(out.size()), crc = Crc32(m.data);
         uint32_t size = static_cast<uint32_t>(m.data.size()), cbName = static_cast<uint32_t>(m.name.size());
         out += "PK\3\4";
-        Le(out, 10, 2);  // version needed
-        Le(out, 0, 2);   // flags
-        Le(out, 0, 2);   // method
-        Le(out, kDosTime, 2);
-        Le(out, kDosDate, 2);
-        Le(out, crc, 4);
-        Le(out, size, 4);
-        Le(out, size, 4);
-        Le(out, cbName, 2);
-        Le(out, 0, 2);  // extra field
+        AppendLe(out, 10, 2);  // version needed
+        AppendLe(out, 0, 2);   // flags
+        AppendLe(out, 0, 2);   // method
+        AppendLe(out, kDosTime, 2);
+        AppendLe(out, kDosDate, 2);
+        AppendLe(out, crc, 4);
+        AppendLe(out, size, 4);
+        AppendLe(out, size, 4);
+        AppendLe(out, cbName, 2);
+        AppendLe(out, 0, 2);  // extra field
         out += m.name + m.data;
         central += "PK\1\2";
-        Le(central, 10, 2);  // made by
-        Le(central, 10, 2);  // needed
-        Le(central, 0, 2);
-        Le(central, 0, 2);
-        Le(central, kDosTime, 2);
-        Le(central, kDosDate, 2);
-        Le(central, crc, 4);
-        Le(central, size, 4);
-        Le(central, size, 4);
-        Le(central, cbName, 2);
-        Le(central, 0, 2);  // extra field
-        Le(central, 0, 2);  // comment
-        Le(central, 0, 2);  // disk
-        Le(central, 0, 2);  // internal attributes
-        Le(central, 0, 4);  // external attributes: a normal file
-        Le(central, offset, 4);
+        AppendLe(central, 10, 2);  // made by
+        AppendLe(central, 10, 2);  // needed
+        AppendLe(central, 0, 2);
+        AppendLe(central, 0, 2);
+        AppendLe(central, kDosTime, 2);
+        AppendLe(central, kDosDate, 2);
+        AppendLe(central, crc, 4);
+        AppendLe(central, size, 4);
+        AppendLe(central, size, 4);
+        AppendLe(central, cbName, 2);
+        AppendLe(central, 0, 2);  // extra field
+        AppendLe(central, 0, 2);  // comment
+        AppendLe(central, 0, 2);  // disk
+        AppendLe(central, 0, 2);  // internal attributes
+        AppendLe(central, 0, 4);  // external attributes: a normal file
+        AppendLe(central, offset, 4);
         central += m.name;
     }
     uint32_t centralAt = static_cast<uint32_t>(out.size());
     out += central + "PK\5\6";
-    Le(out, 0, 4);  // disks
-    Le(out, static_cast<uint32_t>(members.size()), 2);
-    Le(out, static_cast<uint32_t>(members.size()), 2);
-    Le(out, static_cast<uint32_t>(central.size()), 4);
-    Le(out, centralAt, 4);
-    Le(out, 0, 2);  // comment
+    AppendLe(out, 0, 4);  // disks
+    AppendLe(out, static_cast<uint32_t>(members.size()), 2);
+    AppendLe(out, static_cast<uint32_t>(members.size()), 2);
+    AppendLe(out, static_cast<uint32_t>(central.size()), 4);
+    AppendLe(out, centralAt, 4);
+    AppendLe(out, 0, 2);  // comment
     return out;
 }
 
@@ -105,14 +79,14 @@ inline std::string Lzh(const std::vector<Member> &members)
     std::string out;
     for (const Member &m : members) {
         std::string h = "-lh0-";
-        Le(h, static_cast<uint32_t>(m.data.size()), 4);
-        Le(h, static_cast<uint32_t>(m.data.size()), 4);
-        Le(h, kDosTime, 2);
-        Le(h, kDosDate, 2);
-        Le(h, 0x20, 2);  // attributes: archive
+        AppendLe(h, static_cast<uint32_t>(m.data.size()), 4);
+        AppendLe(h, static_cast<uint32_t>(m.data.size()), 4);
+        AppendLe(h, kDosTime, 2);
+        AppendLe(h, kDosDate, 2);
+        AppendLe(h, 0x20, 2);  // attributes: archive
         h.push_back(static_cast<char>(m.name.size()));
         h += m.name;
-        Le(h, Crc16(m.data), 2);
+        AppendLe(h, Crc16(m.data), 2);
         unsigned sum = 0;
         for (unsigned char c : h)
             sum += c;
@@ -132,11 +106,11 @@ inline std::string Arc(const std::vector<Member> &members)
         std::string field = m.name.substr(0, kArcNameField);
         field.resize(kArcNameField, '\0');
         out += "\x1A\x02" + field;
-        Le(out, static_cast<uint32_t>(m.data.size()), 4);
-        Le(out, kDosDate, 2);
-        Le(out, kDosTime, 2);
-        Le(out, Crc16(m.data), 2);
-        Le(out, static_cast<uint32_t>(m.data.size()), 4);
+        AppendLe(out, static_cast<uint32_t>(m.data.size()), 4);
+        AppendLe(out, kDosDate, 2);
+        AppendLe(out, kDosTime, 2);
+        AppendLe(out, Crc16(m.data), 2);
+        AppendLe(out, static_cast<uint32_t>(m.data.size()), 4);
         out += m.data;
     }
     out += std::string("\x1A\x00", 2);

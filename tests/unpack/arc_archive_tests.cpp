@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <vector>
 
 #include "arc_fixture.h"
+#include "corpus_manifest.h"
 #include "sha256.h"
 
 namespace {
@@ -17,35 +15,11 @@ using namespace quarn_test::arc;
 
 // ---- the corpus ----
 
-struct ManifestMember {
-    std::string name;
-    std::string sha256;
-};
-
-// The ARC archives of the corpus with their members, in manifest order.
-std::map<std::string, std::vector<ManifestMember>> CorpusArcArchives()
-{
-    std::map<std::string, std::vector<ManifestMember>> archives;
-    std::ifstream in(std::string(QUARN_CORPUS_DIR) + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);  // column names
-    while (std::getline(in, line)) {
-        std::vector<std::string> cols;
-        std::stringstream ss(line);
-        std::string col;
-        while (std::getline(ss, col, '\t'))
-            cols.push_back(col);
-        if (cols.size() > 7 && cols[1] == "ARC")
-            archives[cols[0]].push_back({cols[2], cols[7]});
-    }
-    return archives;
-}
-
 std::string CorpusFile(const std::string &name) { return ReadFile(fs::path(QUARN_CORPUS_DIR) / name); }
 
 TEST(ArcCorpus, EveryMemberExtractsToItsTrueContents)
 {
-    auto archives = CorpusArcArchives();
+    auto archives = corpus::MembersByArchive("ARC");
     ASSERT_GE(archives.size(), 10u);
     for (const auto &[archive, members] : archives) {
         SCOPED_TRACE(archive);
@@ -53,25 +27,25 @@ TEST(ArcCorpus, EveryMemberExtractsToItsTrueContents)
         bench.Write(archive, CorpusFile(archive));
         RunResult r = bench.Run({archive, "out/"});
         EXPECT_EQ(r.status, 0);
-        for (const ManifestMember &m : members) {
-            SCOPED_TRACE(m.name);
-            EXPECT_NE(r.output.find(" out/" + m.name + " - ok\n"), std::string::npos) << r.output;
-            EXPECT_EQ(Sha256Hex(ReadFile(bench.Out(m.name))), m.sha256);
+        for (const corpus::ManifestRow &m : members) {
+            SCOPED_TRACE(m.stored);
+            EXPECT_NE(r.output.find(" out/" + m.stored + " - ok\n"), std::string::npos) << r.output;
+            EXPECT_EQ(Sha256Hex(ReadFile(bench.Out(m.stored))), m.sha256);
         }
     }
 }
 
 TEST(ArcCorpus, TestModeChecksEveryMemberAndWritesNothing)
 {
-    for (const auto &[archive, members] : CorpusArcArchives()) {
+    for (const auto &[archive, members] : corpus::MembersByArchive("ARC")) {
         SCOPED_TRACE(archive);
         ArcBench bench;
         bench.Write(archive, CorpusFile(archive));
         RunResult r = bench.Run({"-t", archive, "out/"});
         EXPECT_EQ(r.status, 0);
-        for (const ManifestMember &m : members)
-            EXPECT_NE(r.output.find("\nTesting " + m.name + " - ok\n"), std::string::npos)
-                << m.name << "\n" << r.output;
+        for (const corpus::ManifestRow &m : members)
+            EXPECT_NE(r.output.find("\nTesting " + m.stored + " - ok\n"), std::string::npos)
+                << m.stored << "\n" << r.output;
         EXPECT_EQ(r.output.find("CRC"), std::string::npos) << r.output;
         EXPECT_TRUE(fs::is_empty(bench.dir() / "out"));
     }

@@ -8,27 +8,10 @@
 #include <vector>
 
 #include "arc_crunch.h"
+#include "archive_bytes.h"
 #include "test_machine.h"
 
 namespace quarn_test::arc {
-
-// CRC-16/ARC, bit by bit, as the stored CRC of a member.
-inline uint16_t ArcCrc16(const std::string &data)
-{
-    uint16_t crc = 0;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int i = 0; i < 8; i++)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-    }
-    return crc;
-}
-
-inline void PutLe(std::string &out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; i++)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
 
 struct ArcMember {
     int method = 2;
@@ -59,11 +42,11 @@ inline std::string ArcHeader(const ArcMember &m)
     std::string field = m.name.substr(0, 13);
     field.resize(13, '\0');
     h += field;
-    PutLe(h, static_cast<uint32_t>(m.packedSize >= 0 ? m.packedSize : static_cast<int64_t>(m.data.size())), 4);
-    PutLe(h, m.date, 2);
-    PutLe(h, m.time, 2);
-    PutLe(h, static_cast<uint32_t>(m.crc >= 0 ? m.crc : ArcCrc16(m.content)), 2);
-    PutLe(h, static_cast<uint32_t>(m.content.size()), 4);
+    AppendLe(h, static_cast<uint32_t>(m.packedSize >= 0 ? m.packedSize : static_cast<int64_t>(m.data.size())), 4);
+    AppendLe(h, m.date, 2);
+    AppendLe(h, m.time, 2);
+    AppendLe(h, static_cast<uint32_t>(m.crc >= 0 ? m.crc : Crc16(m.content)), 2);
+    AppendLe(h, static_cast<uint32_t>(m.content.size()), 4);
     return h;
 }
 
@@ -83,10 +66,10 @@ inline std::string ArcArchive(const std::vector<ArcMember> &members, const std::
 inline std::string Tree(const std::vector<std::pair<int, int>> &nodes)
 {
     std::string s;
-    PutLe(s, static_cast<uint32_t>(nodes.size()), 2);
+    AppendLe(s, static_cast<uint32_t>(nodes.size()), 2);
     for (auto [zero, one] : nodes) {
-        PutLe(s, static_cast<uint16_t>(zero), 2);
-        PutLe(s, static_cast<uint16_t>(one), 2);
+        AppendLe(s, static_cast<uint16_t>(zero), 2);
+        AppendLe(s, static_cast<uint16_t>(one), 2);
     }
     return s;
 }

@@ -5,8 +5,9 @@
 
 #include <ctime>
 #include <set>
-#include <sstream>
 
+#include "archive_bytes.h"
+#include "corpus_manifest.h"
 #include "sha256.h"
 #include "unpack_sandbox.h"
 
@@ -73,50 +74,11 @@ struct CorpusArchive : CorpusEntry {
     std::vector<CorpusMember> members;  // in archive order
 };
 
-std::vector<std::vector<std::string>> ReadTsv(const std::string &file)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(ReadFile(kCorpus / file));
-    std::string line;
-    std::getline(in, line);  // column names
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::istringstream cellsIn(line);
-        std::string cell;
-        while (std::getline(cellsIn, cell, '\t'))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-// The manifest writes name bytes outside printable ASCII as \xNN.
-std::string Unescape(const std::string &s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s.compare(i, 2, "\\x") == 0 && i + 4 <= s.size()) {
-            out.push_back(static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16)));
-            i += 3;
-        } else
-            out.push_back(s[i]);
-    }
-    return out;
-}
-
 // Names and texts reach the console and the host's file names as UTF-8.
 std::string Utf8(const std::string &cp850)
 {
     std::vector<char> buf(cp850.size() * 3 + 1);
     return Os2Cp850ToUtf8(cp850.c_str(), buf.data(), static_cast<ULONG>(buf.size())) < 0 ? "?" : buf.data();
-}
-
-uint32_t Le(const std::string &b, size_t at, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | (at + i < b.size() ? static_cast<unsigned char>(b[at + i]) : 0);
-    return v;
 }
 
 // The stored name, date and time of every member in archive order, read from the headers here
@@ -132,15 +94,15 @@ std::vector<Stamp> ScanZip(const std::string &b, std::string &comment)
     size_t end = b.rfind("PK\5\6");
     if (end == std::string::npos)
         return out;
-    comment = b.substr(end + 22, std::min<size_t>(Le(b, end + 20, 2), 1024));
+    comment = b.substr(end + 22, std::min<size_t>(GetLe(b, end + 20, 2), 1024));
     comment = comment.substr(0, comment.find('\0'));
-    for (size_t p = Le(b, end + 16, 4); p + 46 <= b.size() && b.compare(p, 4, "PK\1\2") == 0;
-         p += 46 + Le(b, p + 28, 2) + Le(b, p + 30, 2) + Le(b, p + 32, 2)) {
-        size_t local = Le(b, p + 42, 4);
+    for (size_t p = GetLe(b, end + 16, 4); p + 46 <= b.size() && b.compare(p, 4, "PK\1\2") == 0;
+         p += 46 + GetLe(b, p + 28, 2) + GetLe(b, p + 30, 2) + GetLe(b, p + 32, 2)) {
+        size_t local = GetLe(b, p + 42, 4);
         if (local + 30 > b.size())
             break;
-        out.push_back({b.substr(local + 30, Le(b, local + 26, 2)), static_cast<uint16_t>(Le(b, local + 12, 2)),
-                       static_cast<uint16_t>(Le(b, local + 10, 2))});
+        out.push_back({b.substr(local + 30, GetLe(b, local + 26, 2)),
+                       static_cast<uint16_t>(GetLe(b, local + 12, 2)), static_cast<uint16_t>(GetLe(b, local + 10, 2))});
     }
     return out;
 }
@@ -148,19 +110,19 @@ std::vector<Stamp> ScanZip(const std::string &b, std::string &comment)
 std::vector<Stamp> ScanLzh(const std::string &b)
 {
     std::vector<Stamp> out;
-    for (size_t p = 0; p + 22 < b.size() && b[p] != 0; p += 2 + Le(b, p, 1) + Le(b, p + 7, 4))
-        out.push_back({b.substr(p + 22, Le(b, p + 21, 1)), static_cast<uint16_t>(Le(b, p + 17, 2)),
-                       static_cast<uint16_t>(Le(b, p + 15, 2))});
+    for (size_t p = 0; p + 22 < b.size() && b[p] != 0; p += 2 + GetLe(b, p, 1) + GetLe(b, p + 7, 4))
+        out.push_back({b.substr(p + 22, GetLe(b, p + 21, 1)), static_cast<uint16_t>(GetLe(b, p + 17, 2)),
+                       static_cast<uint16_t>(GetLe(b, p + 15, 2))});
     return out;
 }
 
 std::vector<Stamp> ScanArc(const std::string &b)
 {
     std::vector<Stamp> out;
-    for (size_t p = 0; p + 29 <= b.size() && b[p] == 0x1A && b[p + 1] != 0; p += 29 + Le(b, p + 15, 4)) {
+    for (size_t p = 0; p + 29 <= b.size() && b[p] == 0x1A && b[p + 1] != 0; p += 29 + GetLe(b, p + 15, 4)) {
         std::string name = b.substr(p + 2, 12);
-        out.push_back({name.substr(0, name.find('\0')), static_cast<uint16_t>(Le(b, p + 19, 2)),
-                       static_cast<uint16_t>(Le(b, p + 21, 2))});
+        out.push_back({name.substr(0, name.find('\0')), static_cast<uint16_t>(GetLe(b, p + 19, 2)),
+                       static_cast<uint16_t>(GetLe(b, p + 21, 2))});
     }
     return out;
 }
@@ -178,9 +140,8 @@ const std::vector<CorpusEntry> &CorpusEntries()
 {
     static const std::vector<CorpusEntry> entries = [] {
         std::vector<CorpusEntry> all;
-        for (const auto &row : ReadTsv("ARCHIVES.tsv"))
-            if (row.size() >= 10)
-                all.push_back({row[0], row[1], row[8] == "-" ? "" : row[8]});
+        for (const corpus::ArchiveRow &row : corpus::Archives())
+            all.push_back({row.name, row.format, row.password});
         return all;
     }();
     return entries;
@@ -197,11 +158,9 @@ CorpusArchive LoadArchive(const CorpusEntry &entry)
     std::string bytes = ReadFile(kCorpus / a.name);
     std::vector<Stamp> stamps =
         a.format == "ZIP" ? ScanZip(bytes, a.comment) : a.format == "LZH" ? ScanLzh(bytes) : ScanArc(bytes);
-    auto manifest = ReadTsv("MANIFEST.tsv");
     for (const Stamp &s : stamps)
-        for (const auto &m : manifest)
-            if (m.size() >= 8 && m[0] == a.name && Unescape(m[2]) == s.name)
-                a.members.push_back({s.name, m[3], m[7], s.date, s.time, ResultOf(a.name, s.name)});
+        if (const corpus::ManifestRow *m = corpus::FindMember(a.name, s.name))
+            a.members.push_back({s.name, m->method, m->sha256, s.date, s.time, ResultOf(a.name, s.name)});
     return a;
 }
 
@@ -461,8 +420,8 @@ TEST(CorpusTest, CoversEveryArchiveAndMember)
         EXPECT_TRUE(!archive || listed.count(name)) << name << " is not in ARCHIVES.tsv";
     }
     size_t manifestRows = 0;
-    for (const auto &row : ReadTsv("MANIFEST.tsv"))
-        manifestRows += IsRecognised(row[0]);
+    for (const corpus::ManifestRow &row : corpus::Manifest())
+        manifestRows += IsRecognised(row.archive);
     EXPECT_EQ(members, manifestRows) << "manifest members not found in their archive's headers";
 }
 

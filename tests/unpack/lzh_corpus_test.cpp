@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 #include <os2_host.h>
 
+#include "corpus_manifest.h"
 #include "lzh_fixtures.h"
 #include "sha256.h"
 
@@ -15,6 +16,7 @@ using quarn_test::Banner;
 using quarn_test::ReadFile;
 using quarn_test::RunUnpack;
 using quarn_test::TempDir;
+namespace corpus = quarn_test::corpus;
 namespace fs = std::filesystem;
 
 const fs::path kCorpus = QUARN_CORPUS_DIR;
@@ -111,40 +113,6 @@ TEST(LzhCorpus, TestVerdicts)
     }
 }
 
-struct ManifestRow {
-    std::string archive, member, sha256;
-};
-
-std::vector<ManifestRow> ReadManifest()
-{
-    std::vector<ManifestRow> rows;
-    std::ifstream in(kCorpus / "MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> cols;
-        std::istringstream ss(line);
-        for (std::string col; std::getline(ss, col, '\t');)
-            cols.push_back(col);
-        if (cols.size() > 7 && cols[1] == "LZH")
-            rows.push_back({cols[0], cols[2], cols[7]});
-    }
-    return rows;
-}
-
-// The stored name's bytes: the manifest writes bytes outside printable ASCII as \xNN.
-std::string Unescape(const std::string &s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i)
-        if (s.compare(i, 2, "\\x") == 0 && i + 3 < s.size()) {
-            out.push_back(static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16)));
-            i += 3;
-        } else
-            out.push_back(s[i]);
-    return out;
-}
-
 // Where a member lands below the output folder: its stored folders under -d, else its last part;
 // the extractor speaks code page 850, the host keeps UTF-8 names.
 fs::path HostPath(const std::string &stored, bool keepDirs)
@@ -188,8 +156,8 @@ std::string Printed(const std::string &stored)
 
 TEST(LzhCorpus, ExtractedContentsMatch)
 {
-    auto rows = ReadManifest();
-    ASSERT_FALSE(rows.empty());
+    auto byArchive = corpus::MembersByArchive("LZH");
+    ASSERT_FALSE(byArchive.empty());
     for (bool keepDirs : {false, true}) {
         for (const auto &archive : kArchives) {
             SCOPED_TRACE(std::string(archive.file) + (keepDirs ? " with -d" : " without -d"));
@@ -202,16 +170,15 @@ TEST(LzhCorpus, ExtractedContentsMatch)
             auto result = RunUnpack(dir, args);
             EXPECT_EQ(result.status, 0);
             size_t okCount = 0;
-            for (const auto &row : rows) {
-                if (row.archive != archive.file || archive.members.empty())
+            for (const corpus::ManifestRow &row : byArchive[archive.file]) {
+                if (archive.members.empty())
                     continue;  // an archive not recognised yields nothing
-                std::string stored = Unescape(row.member);
-                const Verdict *verdict = FindVerdict(archive.file, Printed(stored));
+                const Verdict *verdict = FindVerdict(archive.file, Printed(row.stored));
                 ASSERT_NE(verdict, nullptr) << row.member;
                 if (verdict->result != kOk)
                     continue;
                 okCount++;
-                fs::path host = dir / "out" / HostPath(stored, keepDirs);
+                fs::path host = dir / "out" / HostPath(row.stored, keepDirs);
                 EXPECT_EQ(quarn_test::Sha256Hex(ReadFile(host)), row.sha256) << host << "\n" << result.output;
             }
             size_t printedOk = 0;

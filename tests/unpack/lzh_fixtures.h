@@ -6,21 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "archive_bytes.h"
 #include "test_machine.h"
 
 namespace quarn_test {
-
-// CRC-16 with the reflected polynomial 0xA001, bit by bit, independent of the extractor's table.
-inline uint16_t Crc16Arc(const std::string &data)
-{
-    uint16_t crc = 0;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-    }
-    return crc;
-}
 
 // 9/21/89 14:35:58 as packed DOS values.
 constexpr uint16_t kLzhDate = (9 << 9) | (9 << 5) | 21;
@@ -41,24 +30,18 @@ struct LzhMember {
     int checksumDelta = 0;  // added to the true checksum
 };
 
-inline void PutLe(std::string &out, uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A level-0 header followed by the member's data.
 inline std::string LzhEntry(const LzhMember &m)
 {
     std::string h = m.method.substr(0, 5);
-    PutLe(h, static_cast<uint64_t>(m.packed >= 0 ? m.packed : static_cast<int64_t>(m.data.size())), 4);
-    PutLe(h, static_cast<uint64_t>(m.length >= 0 ? m.length : static_cast<int64_t>(m.data.size())), 4);
-    PutLe(h, kLzhTime, 2);
-    PutLe(h, kLzhDate, 2);
-    PutLe(h, m.attributes, 2);
+    AppendLe(h, static_cast<uint64_t>(m.packed >= 0 ? m.packed : static_cast<int64_t>(m.data.size())), 4);
+    AppendLe(h, static_cast<uint64_t>(m.length >= 0 ? m.length : static_cast<int64_t>(m.data.size())), 4);
+    AppendLe(h, kLzhTime, 2);
+    AppendLe(h, kLzhDate, 2);
+    AppendLe(h, m.attributes, 2);
     h.push_back(static_cast<char>(m.nameLength >= 0 ? m.nameLength : static_cast<int>(m.name.size())));
     h += m.name;
-    PutLe(h, static_cast<uint32_t>(m.crc >= 0 ? m.crc : Crc16Arc(m.data)), 2);
+    AppendLe(h, static_cast<uint32_t>(m.crc >= 0 ? m.crc : Crc16(m.data)), 2);
     h += m.extra;
     unsigned sum = 0;
     for (unsigned char c : h)

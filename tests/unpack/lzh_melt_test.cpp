@@ -31,7 +31,7 @@ TEST(LzhMelt, FirstLiteral)
 {
     auto result = Melt(PackBits(FirstSymbolCode('Q')), 1);
     EXPECT_EQ(result.output, "Q");
-    EXPECT_EQ(result.crc16, quarn_test::Crc16Arc("Q"));
+    EXPECT_EQ(result.crc16, quarn_test::Crc16("Q"));
 }
 
 // A first symbol that is a match copies from the dictionary every member starts with:
@@ -59,7 +59,7 @@ TEST(LzhMelt, FirstMatchCopiesFromInitialDictionary)
         std::string bits = FirstSymbolCode(253 + c.length) + PositionCode(c.position);
         auto result = Melt(PackBits(bits), static_cast<ULONG>(c.length));
         EXPECT_EQ(result.output, c.expected);
-        EXPECT_EQ(result.crc16, quarn_test::Crc16Arc(c.expected));
+        EXPECT_EQ(result.crc16, quarn_test::Crc16(c.expected));
     }
 }
 

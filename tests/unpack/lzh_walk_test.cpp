@@ -35,7 +35,7 @@ LzhMember FrozenQ(const std::string &name)
     m.method = "-lh1-";
     m.data = quarn_test::PackBits(quarn_test::FirstSymbolCode('Q'));
     m.length = 1;
-    m.crc = quarn_test::Crc16Arc("Q");
+    m.crc = quarn_test::Crc16("Q");
     return m;
 }
 

@@ -4,10 +4,9 @@
 #include <os2_host.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "corpus_manifest.h"
 #include "sha256.h"
 #include "zip_fixture.h"
 
@@ -16,37 +15,6 @@ using namespace quarn_test;
 namespace {
 
 const fs::path kCorpus = QUARN_CORPUS_DIR;
-
-std::vector<std::vector<std::string>> ReadTsv(const std::string &file)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(kCorpus / file);
-    std::string line;
-    std::getline(in, line);  // column names
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t'))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-// Member names in the manifest write bytes outside printable ASCII as \xNN.
-std::string Unescape(const std::string &s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
-            out.push_back(static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16)));
-            i += 3;
-        } else
-            out.push_back(s[i]);
-    }
-    return out;
-}
 
 std::string Cp850ToUtf8(const std::string &s)
 {
@@ -86,22 +54,22 @@ struct Archive {
 std::vector<Archive> CorpusZips()
 {
     std::map<std::string, Archive> byName;
-    for (const auto &row : ReadTsv("ARCHIVES.tsv"))
-        if (row.size() > 8 && row[1] == "ZIP")
-            byName[row[0]] = {row[0], row[8] == "-" ? "" : row[8], {}};
-    for (const auto &row : ReadTsv("MANIFEST.tsv")) {
-        if (row.size() < 8 || row[1] != "ZIP" || row[7] == "-")  // "-": a directory entry
+    for (const corpus::ArchiveRow &row : corpus::Archives())
+        if (row.format == "ZIP")
+            byName[row.name] = {row.name, row.password, {}};
+    for (const corpus::ManifestRow &row : corpus::Manifest()) {
+        if (row.format != "ZIP" || row.sha256 == "-")  // "-": a directory entry
             continue;
-        size_t flags = row[3].find("flags 0x");
-        Member m{Unescape(row[2]), std::stoi(row[3]), row[7],
-                 flags != std::string::npos && (std::stoi(row[3].substr(flags + 8, 4), nullptr, 16) & 1) != 0};
+        size_t flags = row.method.find("flags 0x");
+        Member m{row.stored, std::stoi(row.method), row.sha256,
+                 flags != std::string::npos && (std::stoi(row.method.substr(flags + 8, 4), nullptr, 16) & 1) != 0};
         std::replace(m.stored.begin(), m.stored.end(), '/', '\\');
         if (m.method > 6)
             m.outcome = Outcome::Unknown;
         for (const auto &d : kDepartures)
-            if (row[0] == d.archive && (d.member == nullptr || m.stored == d.member))
+            if (row.archive == d.archive && (d.member == nullptr || m.stored == d.member))
                 m.outcome = d.outcome;
-        byName[row[0]].members.push_back(m);
+        byName[row.archive].members.push_back(m);
     }
     std::vector<Archive> zips;
     for (auto &[name, a] : byName)

@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <vector>
 
+#include "archive_bytes.h"
+#include "corpus_manifest.h"
 #include "decoder_harness.h"
 #include "sha256.h"
 #include "zip_explode.h"
@@ -17,38 +15,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace corpus = quarn_test::corpus;
+using quarn_test::GetLe;
 const fs::path kCorpus = QUARN_CORPUS_DIR;
 
 struct Member {
-    std::string archive, name;  // name as the manifest writes it
+    std::string archive, name;  // name as stored
     USHORT method = 0, flags = 0;
     ULONG length = 0, crc = 0;
     std::string packed, sha256;
 };
-
-uint32_t Le(const std::string &s, size_t at, int width)
-{
-    uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(s.at(at + i));
-    return v;
-}
-
-// The manifest writes bytes outside printable ASCII as \xNN.
-std::string Escaped(const std::string &name)
-{
-    std::string out;
-    char hex[5];
-    for (unsigned char c : name) {
-        if (c >= 0x20 && c < 0x7F) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 // Every member of the archive, read through its central directory and local headers.
 std::vector<Member> ArchiveMembers(const std::string &archive)
@@ -58,18 +34,18 @@ std::vector<Member> ArchiveMembers(const std::string &archive)
     size_t end = zip.rfind(std::string("PK\5\6", 4));
     if (end == std::string::npos)
         return members;
-    for (size_t at = Le(zip, end + 16, 4); zip.compare(at, 4, "PK\1\2") == 0;
-         at += 46 + Le(zip, at + 28, 2) + Le(zip, at + 30, 2) + Le(zip, at + 32, 2)) {
-        size_t local = Le(zip, at + 42, 4);
+    for (size_t at = GetLe(zip, end + 16, 4); zip.compare(at, 4, "PK\1\2") == 0;
+         at += 46 + GetLe(zip, at + 28, 2) + GetLe(zip, at + 30, 2) + GetLe(zip, at + 32, 2)) {
+        size_t local = GetLe(zip, at + 42, 4);
         Member m;
         m.archive = archive;
-        m.name = Escaped(zip.substr(at + 46, Le(zip, at + 28, 2)));
-        m.flags = static_cast<USHORT>(Le(zip, local + 6, 2));
-        m.method = static_cast<USHORT>(Le(zip, local + 8, 2));
-        m.crc = Le(zip, local + 14, 4);
-        m.length = Le(zip, local + 22, 4);
-        size_t data = local + 30 + Le(zip, local + 26, 2) + Le(zip, local + 28, 2);
-        m.packed = zip.substr(data, Le(zip, local + 18, 4));
+        m.name = zip.substr(at + 46, GetLe(zip, at + 28, 2));
+        m.flags = static_cast<USHORT>(GetLe(zip, local + 6, 2));
+        m.method = static_cast<USHORT>(GetLe(zip, local + 8, 2));
+        m.crc = GetLe(zip, local + 14, 4);
+        m.length = GetLe(zip, local + 22, 4);
+        size_t data = local + 30 + GetLe(zip, local + 26, 2) + GetLe(zip, local + 28, 2);
+        m.packed = zip.substr(data, GetLe(zip, local + 18, 4));
         members.push_back(m);
     }
     return members;
@@ -78,29 +54,12 @@ std::vector<Member> ArchiveMembers(const std::string &archive)
 // Corpus members of the given methods, with the sha256 of their true contents.
 std::vector<Member> CorpusMembers(USHORT firstMethod, USHORT lastMethod)
 {
-    std::ifstream in(kCorpus / "MANIFEST.tsv");
-    std::map<std::pair<std::string, std::string>, std::string> sha;
-    std::vector<std::string> archives;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t'))
-            cells.push_back(cell);
-        if (cells.size() < 8 || cells[1] != "ZIP")
-            continue;
-        if (sha.empty() || archives.back() != cells[0])
-            archives.push_back(cells[0]);
-        sha[{cells[0], cells[2]}] = cells[7];
-    }
     std::vector<Member> found;
-    for (const std::string &archive : archives)
-        for (Member &m : ArchiveMembers(archive)) {
-            auto it = sha.find({m.archive, m.name});
-            if (m.method >= firstMethod && m.method <= lastMethod && (m.flags & 1) == 0 && it != sha.end()) {
-                m.sha256 = it->second;
+    for (const auto &archive : corpus::MembersByArchive("ZIP"))
+        for (Member &m : ArchiveMembers(archive.first)) {
+            const corpus::ManifestRow *row = corpus::FindMember(m.archive, m.name);
+            if (m.method >= firstMethod && m.method <= lastMethod && (m.flags & 1) == 0 && row != nullptr) {
+                m.sha256 = row->sha256;
                 found.push_back(m);
             }
         }

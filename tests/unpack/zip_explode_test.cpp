@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
+#include "archive_bytes.h"
 #include "decoder_harness.h"
 #include "zip_bits.h"
 #include "zip_explode.h"
-#include "zip_fixture.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(ZipExplode, LiteralsAndMatches)
         SCOPED_TRACE(c.what);
         auto result = Explode(c.stream, c.expected.size());
         EXPECT_EQ(result.output, c.expected);
-        EXPECT_EQ(~result.crc32, quarn_test::ZipCrc32(c.expected));
+        EXPECT_EQ(~result.crc32, quarn_test::Crc32(c.expected));
     }
 }
 

@@ -1,4 +1,4 @@
-// Hand-built ZIP archives for the extractor's tests (own CRC-32 and cipher) and runs of the program.
+// Hand-built ZIP archives for the extractor's tests (own cipher) and runs of the program.
 #pragma once
 
 #include <cstdint>
@@ -6,20 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "archive_bytes.h"
 #include "test_machine.h"
 
 namespace quarn_test {
-
-inline uint32_t ZipCrc32(const std::string &data)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-    return ~crc;
-}
 
 // The traditional cipher as the format's public description gives it, for encrypting fixtures.
 class ZipCipher {
@@ -40,18 +30,11 @@ public:
     }
 
 private:
-    static uint32_t Step(uint32_t x, unsigned char c) { return (x >> 8) ^ ZipCrc32Byte((x ^ c) & 0xFF); }
-    static uint32_t ZipCrc32Byte(uint32_t v)
-    {
-        for (int k = 0; k < 8; ++k)
-            v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
-        return v;
-    }
     void Update(unsigned char c)
     {
-        keys_[0] = Step(keys_[0], c);
+        keys_[0] = Crc32Update(keys_[0], c);
         keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
-        keys_[2] = Step(keys_[2], static_cast<unsigned char>(keys_[1] >> 24));
+        keys_[2] = Crc32Update(keys_[2], static_cast<unsigned char>(keys_[1] >> 24));
     }
     unsigned char StreamByte() const
     {
@@ -84,24 +67,12 @@ struct ZipImage {
     size_t end = 0;               // offset of the end record
 };
 
-inline void PutLe(std::string &s, size_t at, uint32_t v, int width)
-{
-    for (int i = 0; i < width; ++i)
-        s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-inline void AppendLe(std::string &s, uint32_t v, int width)
-{
-    s.append(static_cast<size_t>(width), '\0');
-    PutLe(s, s.size() - width, v, width);
-}
-
 inline ZipImage BuildZip(const std::vector<ZipEntry> &entries, const std::string &comment = "")
 {
     ZipImage z;
     std::vector<std::string> packed;
     for (const ZipEntry &e : entries) {
-        uint32_t crc = e.crc.value_or(ZipCrc32(e.data));
+        uint32_t crc = e.crc.value_or(Crc32(e.data));
         std::string data = e.data;
         if (!e.password.empty()) {
             std::string header = e.headerPlain;

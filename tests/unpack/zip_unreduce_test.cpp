@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "archive_bytes.h"
 #include "decoder_harness.h"
 #include "zip_bits.h"
-#include "zip_fixture.h"
 #include "zip_unreduce.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST(ZipUnreduce, ExpandsDleSequences)
         SCOPED_TRACE(c.what);
         auto result = Unreduce(PlainCharacters(c.chars), static_cast<ULONG>(c.expected.size()), 2);
         EXPECT_EQ(result.output, c.expected);
-        EXPECT_EQ(~result.crc32, quarn_test::ZipCrc32(c.expected));
+        EXPECT_EQ(~result.crc32, quarn_test::Crc32(c.expected));
     }
 }
 

@@ -1,9 +1,9 @@
 // The unshrink decoder in-process: code strings, widening, partial clearing and a full table.
 #include <gtest/gtest.h>
 
+#include "archive_bytes.h"
 #include "decoder_harness.h"
 #include "zip_bits.h"
-#include "zip_fixture.h"
 #include "zip_unshrink.h"
 
 namespace {
@@ -76,7 +76,7 @@ TEST(ZipUnshrink, DecodesCodeStrings)
         SCOPED_TRACE(c.what);
         auto result = Unshrink(c.codes.Bytes());
         EXPECT_EQ(result.output, c.expected);
-        EXPECT_EQ(~result.crc32, quarn_test::ZipCrc32(c.expected));
+        EXPECT_EQ(~result.crc32, quarn_test::Crc32(c.expected));
         EXPECT_EQ(result.endOfInput, -1);
     }
 }
@@ -114,7 +114,7 @@ TEST(ZipUnshrink, FullTableTakesNoEntriesUntilCleared)
     expected += "QRQR";
     auto result = Unshrink(codes.Bytes());
     EXPECT_EQ(result.output, expected);
-    EXPECT_EQ(~result.crc32, quarn_test::ZipCrc32(expected));
+    EXPECT_EQ(~result.crc32, quarn_test::Crc32(expected));
 }
 
 // The reversed-run writer, called with the buffer nearly full: the run comes out in order.
@@ -133,7 +133,7 @@ TEST(ZipUnshrink, ReversedRunCrossesABufferFlush)
     EXPECT_EQ(result.output, expected);
     EXPECT_EQ(output_count, expected.size());
     EXPECT_EQ(output_fill, 16u);
-    EXPECT_EQ(~result.crc32, quarn_test::ZipCrc32(expected));
+    EXPECT_EQ(~result.crc32, quarn_test::Crc32(expected));
 }
 
 }  // namespace
