@@ -101,6 +101,10 @@
 /* DosSetFileInfo / DosQFileInfo levels */
 #define FIL_STANDARD 1
 
+/* DosExit actions */
+#define EXIT_THREAD 0
+#define EXIT_PROCESS 1
+
 /* Standard handles */
 #define HF_STDIN 0
 #define HF_STDOUT 1
@@ -192,9 +196,51 @@ USHORT APIENTRY DosQCurDir(USHORT usDrive, PBYTE pszPathBuf, PUSHORT pcbPathBuf)
 USHORT APIENTRY DosChDir(PCSZ pszDirName, ULONG ulReserved);
 USHORT APIENTRY DosQFSInfo(USHORT usDrive, USHORT usInfoLevel, PBYTE pbInfo, USHORT cbInfo);
 
+/* Threads: the stack area is accepted and left unused, the thread runs on a host stack */
+typedef void(APIENTRY *PFNTHREAD)(void);
+USHORT APIENTRY DosCreateThread(PFNTHREAD pfnFun, PTID ptidThreadID, PBYTE pbThrdStack);
+VOID APIENTRY DosExit(USHORT fTerminate, USHORT usExitCode);
+
 /* Memory segments */
 USHORT APIENTRY DosAllocSeg(USHORT usSize, PSEL psel, USHORT fsAlloc);
 USHORT APIENTRY DosFreeSeg(SEL sel);
+/* The selector stays, the contents are kept (new bytes are zero), but the memory may move:
+   take the pointer again (Os2SelectorToPointer, MAKEP) after a resize. Shared segments only grow. */
+USHORT APIENTRY DosReallocSeg(USHORT usNewSize, SEL sel);
+USHORT APIENTRY DosSizeSeg(SEL sel, PULONG pulSize);
+USHORT APIENTRY DosLockSeg(SEL sel);
+USHORT APIENTRY DosUnlockSeg(SEL sel);
+
+/* Processes: the program is found by its OS/2 name in the running program's folder, then PATH;
+   the argument text is split at blanks; no shell ever sees it. */
+#define EXEC_SYNC 0
+#define TC_EXIT 0
+#define TC_HARDERROR 1
+#define TC_TRAP 2
+#define TC_KILLPROCESS 3
+typedef CHAR *PCHAR;
+typedef struct _RESULTCODES {
+    USHORT codeTerminate;
+    USHORT codeResult;
+} RESULTCODES;
+typedef RESULTCODES *PRESULTCODES;
+USHORT APIENTRY DosExecPgm(PCHAR pchFailName, SHORT cbFailName, USHORT fExecFlags, PCSZ pszArgs, PCSZ pszEnv,
+                           PRESULTCODES prc, PCSZ pszPgmName);
+
+/* Copies and moves */
+#define DCPY_EXISTING 0x0001
+USHORT APIENTRY DosCopy(PCSZ pszSrc, PCSZ pszDst, USHORT usOpt, ULONG ulReserved);
+USHORT APIENTRY DosMove(PCSZ pszOld, PCSZ pszNew, ULONG ulReserved);
+
+/* RAM semaphores: a semaphore is a ULONG of the program's own, zero when clear */
+typedef PVOID HSEM;
+#define SEM_INDEFINITE_WAIT (-1L)
+#define SEM_IMMEDIATE_RETURN 0L
+USHORT APIENTRY DosSemRequest(HSEM hsem, LONG lTimeOut);
+USHORT APIENTRY DosSemClear(HSEM hsem);
+USHORT APIENTRY DosSemSet(HSEM hsem);
+USHORT APIENTRY DosSemWait(HSEM hsem, LONG lTimeOut);
+USHORT APIENTRY DosSemSetWait(HSEM hsem, LONG lTimeOut);
 
 /* System */
 USHORT APIENTRY DosQSysInfo(USHORT usIndex, PBYTE pbSysInfo, USHORT cbSysInfo);

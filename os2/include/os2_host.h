@@ -14,12 +14,17 @@ LONG APIENTRY Os2Cp850ToUtf8(PCSZ pszIn, PSZ pszOut, ULONG cbOut);
 LONG APIENTRY Os2Utf8ToCp850(PCSZ pszIn, PSZ pszOut, ULONG cbOut);
 
 /* Resolves an OS/2 path (drive, current directory, both separators, case-insensitive lookup of
-   existing parts) to the host path it stands for. Returns an OS/2 error code. */
+   existing parts) to the host path it stands for. Returns an OS/2 error code; ERROR_NOT_SUPPORTED
+   for a path on a FAT image, which has no host path. */
 USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut);
 
 /* Puts medium usMedium (from 1, as the drive map lists them) into diskette drive chDrive, or
    takes the medium out (0). ERROR_INVALID_DRIVE when the drive is no diskette drive. */
 USHORT APIENTRY Os2ChangeMedium(CHAR chDrive, USHORT usMedium);
+
+/* The host folder of the machine's prefix into pszOut (cbOut bytes with the NUL); makes the
+   machine if there is none yet. ERROR_BUFFER_OVERFLOW when the path does not fit. */
+USHORT APIENTRY Os2QueryPrefix(PSZ pszOut, ULONG cbOut);
 
 /* Forgets the emulated machine (drive map, current directories, handles, searches, segments) so
    that the next call reads OS2_PREFIX, OS2_DRIVES and the working directory again. For tests. */

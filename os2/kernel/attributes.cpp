@@ -107,7 +107,7 @@ USHORT StatExisting(PCSZ pszFname, ResolvedPath &path, HostStatus &status)
 {
     if (USHORT rc = ResolvePath(pszFname, Leaf::Name, path); rc != NO_ERROR)
         return rc;
-    if (!path.exists || !StatPath(path.Host(), status))
+    if (!path.exists || !path.Stat(status))
         return ERROR_FILE_NOT_FOUND;
     return NO_ERROR;
 }
@@ -124,7 +124,10 @@ USHORT APIENTRY DosQFileMode(PCSZ pszFname, PUSHORT pusAttr, ULONG)
     HostStatus status;
     if (USHORT rc = StatExisting(pszFname, path, status); rc != NO_ERROR)
         return rc;
-    *pusAttr = path.leaf.empty() ? FILE_DIRECTORY : AttributesOfPath(path.Host(), path.leafHost, status.st);
+    if (path.leaf.empty())
+        *pusAttr = FILE_DIRECTORY;
+    else
+        *pusAttr = path.image ? path.entry.bAttr : AttributesOfPath(path.Host(), path.leafHost, status.st);
     return NO_ERROR;
 }
 

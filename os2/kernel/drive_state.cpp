@@ -87,10 +87,12 @@ USHORT DriveState::View(int drive, DriveView &view) const
     const Drive *d = map_.Find(drive);
     if (d == nullptr)
         return ERROR_INVALID_DRIVE;
-    if (USHORT rc = d->HostRoot(view.root); rc != NO_ERROR)
+    view.image.reset();
+    bool image = d->Current() != nullptr && d->Current()->image;
+    if (USHORT rc = image ? d->Image(view.image) : d->HostRoot(view.root); rc != NO_ERROR)
         return rc;
     view.drive = drive;
-    view.readonly = d->Current()->readonly;
+    view.readonly = d->Current()->readonly || view.image;
     view.cwd = dirs_[Index(drive)];
     return NO_ERROR;
 }
@@ -106,7 +108,7 @@ USHORT DriveState::Dir(int drive, std::vector<std::string> &dir) const
     return NO_ERROR;
 }
 
-USHORT DriveState::CurrentMedium(int drive, Medium &medium) const
+USHORT DriveState::CurrentMedium(int drive, Medium &medium, std::shared_ptr<const FatImage> &image) const
 {
     std::lock_guard lock(mutex_);
     const Drive *d = map_.Find(drive == 0 ? current_ : drive);
@@ -115,7 +117,36 @@ USHORT DriveState::CurrentMedium(int drive, Medium &medium) const
     if (d->Current() == nullptr)
         return ERROR_NOT_READY;
     medium = *d->Current();
-    return NO_ERROR;
+    image.reset();
+    return medium.image ? d->Image(image) : NO_ERROR;
+}
+
+std::vector<std::pair<int, size_t>> DriveState::InsertedMedia() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<int, size_t>> media;
+    for (int d = 1; d <= 26; ++d)
+        if (const Drive *drive = map_.Find(d); drive != nullptr && drive->kind() == Drive::Kind::Diskette)
+            media.emplace_back(d, drive->Current() ? size_t(drive->Current() - drive->media().data()) + 1 : 0);
+    return media;
+}
+
+std::vector<std::vector<std::string>> DriveState::Dirs(int &current) const
+{
+    std::lock_guard lock(mutex_);
+    current = current_;
+    return {dirs_.begin(), dirs_.end()};
+}
+
+void DriveState::TakeOver(int current, const std::vector<std::vector<std::string>> &dirs)
+{
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < dirs.size() && i < dirs_.size(); ++i)
+        if (map_.Find(static_cast<int>(i) + 1) != nullptr)
+            dirs_[i] = dirs[i];
+    if (map_.Find(current) != nullptr)
+        current_ = current;
+    FollowOnHost();
 }
 
 void DriveState::FollowOnHost() const

@@ -16,6 +16,7 @@ struct DriveView {
     std::string root;               // host folder of the root
     bool readonly = false;
     std::vector<std::string> cwd;   // current directory, code page 850 names from the root
+    std::shared_ptr<const FatImage> image;  // the image in the drive; null for a host folder
 };
 
 class DriveState {
@@ -31,8 +32,12 @@ public:
     USHORT View(int drive, DriveView &view) const;
     // A drive's current directory, kept also while its medium is out.
     USHORT Dir(int drive, std::vector<std::string> &dir) const;
-    // The medium in a drive, for its volume information.
-    USHORT CurrentMedium(int drive, Medium &medium) const;
+    // The medium in a drive, for its volume information, with its image when it is one.
+    USHORT CurrentMedium(int drive, Medium &medium, std::shared_ptr<const FatImage> &image) const;
+    // Which medium (from 1; 0 for none) each diskette drive holds, and the current drive and
+    // directories, as a child process takes them over (see inheritance.cpp).
+    std::vector<std::pair<int, size_t>> InsertedMedia() const;
+    std::vector<std::vector<std::string>> Dirs(int &current) const;
 
     // These keep the host working directory at the current drive's current directory.
     USHORT Select(int drive);
@@ -40,6 +45,9 @@ public:
     // Puts medium n (from 1) into a diskette drive, or takes it out (n = 0); its current
     // directory becomes the root.
     USHORT ChangeMedium(int drive, size_t n);
+    // The current drive and directories a parent process handed down; drives that do not exist
+    // or cannot be read are left as they are.
+    void TakeOver(int current, const std::vector<std::vector<std::string>> &dirs);
 
 private:
     static size_t Index(int drive) { return static_cast<size_t>(drive - 1); }

@@ -19,30 +19,47 @@ namespace {
 constexpr ULONG kSector = 512;
 constexpr uint64_t kMaxVolume = 2ULL << 30;
 
-USHORT FillAllocation(const Medium &medium, PBYTE pbInfo)
+// An image tells its own geometry and, being read-only, no free space unless free= says so.
+void ImageAllocation(const FatImage &image, const Medium &medium, FSALLOCATE &fsa)
 {
-    if (medium.image)
-        return ERROR_NOT_READY;
-    VolumeSpace space{};
-    if (USHORT rc = QueryFolderSpace(medium, space); rc != NO_ERROR)
-        return rc;
+    fsa.cSectorUnit = image.sectorsPerCluster();
+    fsa.cbSector = static_cast<USHORT>(image.bytesPerSector());
+    fsa.cUnit = image.clusters();
+    ULONG cbUnit = fsa.cSectorUnit * fsa.cbSector;
+    fsa.cUnitAvail = medium.free ? static_cast<ULONG>(std::min<uint64_t>(*medium.free / cbUnit, fsa.cUnit)) : 0;
+}
+
+USHORT FillAllocation(const Medium &medium, const FatImage *pImage, PBYTE pbInfo)
+{
     FSALLOCATE fsa{};
-    fsa.cSectorUnit = 1;
-    fsa.cbSector = kSector;
-    fsa.cUnit = static_cast<ULONG>(std::min(space.cbTotal, kMaxVolume) / kSector);
-    fsa.cUnitAvail = static_cast<ULONG>(std::min(space.cbFree, kMaxVolume) / kSector);
+    if (pImage != nullptr) {
+        ImageAllocation(*pImage, medium, fsa);
+    } else {
+        VolumeSpace space{};
+        if (USHORT rc = QueryFolderSpace(medium, space); rc != NO_ERROR)
+            return rc;
+        fsa.cSectorUnit = 1;
+        fsa.cbSector = kSector;
+        fsa.cUnit = static_cast<ULONG>(std::min(space.cbTotal, kMaxVolume) / kSector);
+        fsa.cUnitAvail = static_cast<ULONG>(std::min(space.cbFree, kMaxVolume) / kSector);
+    }
     std::memcpy(pbInfo, &fsa, sizeof fsa);
     return NO_ERROR;
 }
 
-USHORT FillVolume(const Medium &medium, PBYTE pbInfo)
+// A volume without a label answers with an empty one, as the FAT file system of the time did.
+USHORT FillVolume(const Medium &medium, const FatImage *pImage, PBYTE pbInfo)
 {
-    if (medium.image)
-        return ERROR_NOT_READY;
     FSINFO fsi{};
-    size_t cch = std::min(medium.label.size(), sizeof fsi.szVolLabel - 1);
+    const std::string &label = pImage != nullptr ? pImage->label() : medium.label;
+    size_t cch = std::min(label.size(), sizeof fsi.szVolLabel - 1);
     fsi.cch = static_cast<UCHAR>(cch);
-    std::memcpy(fsi.szVolLabel, medium.label.data(), cch);
+    std::memcpy(fsi.szVolLabel, label.data(), cch);
+    if (pImage != nullptr) {
+        USHORT usDate = pImage->labelDate(), usTime = pImage->labelTime();
+        std::memcpy(&fsi.fdateCreation, &usDate, sizeof usDate);
+        std::memcpy(&fsi.ftimeCreation, &usTime, sizeof usTime);
+    }
     std::memcpy(pbInfo, &fsi, sizeof fsi);
     return NO_ERROR;
 }
@@ -96,7 +113,7 @@ USHORT APIENTRY DosChDir(PCSZ pszDirName, ULONG)
     if (USHORT rc = ResolvePath(pszDirName, Leaf::Name, path); rc != NO_ERROR)
         return rc;
     HostStatus status;
-    if (!path.exists || !StatPath(path.Host(), status) || !S_ISDIR(status.st.st_mode))
+    if (!path.exists || !path.Stat(status) || !S_ISDIR(status.st.st_mode))
         return ERROR_PATH_NOT_FOUND;
     Machine::Get().drives().SetDir(path.drive, path.AsDir());
     return NO_ERROR;
@@ -110,9 +127,11 @@ USHORT APIENTRY DosQFSInfo(USHORT usDrive, USHORT usInfoLevel, PBYTE pbInfo, USH
     if (pbInfo == nullptr || cbInfo < cbNeeded)
         return ERROR_BUFFER_OVERFLOW;
     Medium medium;
-    if (USHORT rc = Machine::Get().drives().CurrentMedium(usDrive, medium); rc != NO_ERROR)
+    std::shared_ptr<const FatImage> image;
+    if (USHORT rc = Machine::Get().drives().CurrentMedium(usDrive, medium, image); rc != NO_ERROR)
         return rc;
-    return usInfoLevel == FSIL_ALLOC ? FillAllocation(medium, pbInfo) : FillVolume(medium, pbInfo);
+    return usInfoLevel == FSIL_ALLOC ? FillAllocation(medium, image.get(), pbInfo)
+                                     : FillVolume(medium, image.get(), pbInfo);
 }
 
 USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut)
@@ -120,6 +139,8 @@ USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut)
     ResolvedPath path;
     if (USHORT rc = ResolvePath(pszPath, Leaf::Name, path); rc != NO_ERROR)
         return rc;
+    if (path.image)
+        return ERROR_NOT_SUPPORTED;  // a file inside an image has no host path
     std::string host = path.Host();
     if (pszHostOut == nullptr || host.size() + 1 > cbHostOut)
         return ERROR_BUFFER_OVERFLOW;

@@ -78,11 +78,14 @@ USHORT APIENTRY DosQFileInfo(HFILE hf, USHORT usInfoLevel, PBYTE pInfoBuf, USHOR
         return ERROR_INVALID_LEVEL;
     if (pInfoBuf == nullptr || cbInfoBuf < sizeof(FILESTATUS))
         return ERROR_BUFFER_OVERFLOW;
-    HostStatus status;
-    if (!StatFd(file->fd, status))
-        return ErrorFromErrno(errno);
     FILESTATUS fst{};
-    FillStatus(status, AttributesOfFd(file->fd, file->name, status.st), fst);
+    HostStatus status;
+    if (file->kind == OpenFile::Kind::Image)
+        FillImageStatus(*file->image->image, file->image->entry, fst);
+    else if (!StatFd(file->fd, status))
+        return ErrorFromErrno(errno);
+    else
+        FillStatus(status, AttributesOfFd(file->fd, file->name, status.st), fst);
     std::memcpy(pInfoBuf, &fst, sizeof fst);
     return NO_ERROR;
 }

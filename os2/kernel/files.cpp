@@ -4,6 +4,7 @@
 #include "console.h"
 #include "errors.h"
 #include "file_status.h"
+#include "image_files.h"
 #include "machine.h"
 #include "paths.h"
 #include "share_locks.h"
@@ -90,7 +91,7 @@ USHORT AddHandle(int fd, const OpenRequest &rq, const ResolvedPath &path, HFILE 
 USHORT OpenExisting(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, USHORT &usAction)
 {
     HostStatus status;
-    if (!StatPath(path.Host(), status))
+    if (!path.Stat(status))
         return ErrorFromErrno(errno);
     if (S_ISDIR(status.st.st_mode))
         return ERROR_ACCESS_DENIED;
@@ -145,12 +146,26 @@ USHORT CreateNew(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, USH
     return AddHandle(fd, rq, path, hf);
 }
 
+USHORT OpenOnImage(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, USHORT &usAction)
+{
+    std::shared_ptr<ImageFile> image;
+    if (USHORT rc = OpenImageFile(path, rq.fsOpenFlags, rq.fsOpenMode, image); rc != NO_ERROR)
+        return rc;
+    auto file = std::make_shared<OpenFile>(OpenFile::Kind::Image, -1, rq.fsOpenMode);
+    file->name = path.leafHost;
+    file->image = std::move(image);
+    if (USHORT rc = Machine::Get().handles().Add(file, hf); rc != NO_ERROR)
+        return rc;
+    usAction = FILE_EXISTED;
+    return NO_ERROR;
+}
+
 // A name ending in a separator names a folder, never a file: an existing folder cannot be
 // opened as a file, and anything else is a missing folder.
 USHORT NotAFileName(const ResolvedPath &path)
 {
     HostStatus status;
-    return path.exists && StatPath(path.Host(), status) && S_ISDIR(status.st.st_mode) ? ERROR_ACCESS_DENIED
+    return path.exists && path.Stat(status) && S_ISDIR(status.st.st_mode) ? ERROR_ACCESS_DENIED
                                                                                      : ERROR_PATH_NOT_FOUND;
 }
 
@@ -188,7 +203,9 @@ USHORT APIENTRY DosOpen(PCSZ pszFname, PHFILE phf, PUSHORT pusAction, ULONG ulFS
         return NotAFileName(path);
     HFILE hf = 0;
     USHORT usAction = 0;
-    USHORT rc = path.exists ? OpenExisting(path, rq, hf, usAction) : CreateNew(path, rq, hf, usAction);
+    USHORT rc = path.image    ? OpenOnImage(path, rq, hf, usAction)
+                : path.exists ? OpenExisting(path, rq, hf, usAction)
+                              : CreateNew(path, rq, hf, usAction);
     if (rc == NO_ERROR) {
         *phf = hf;
         *pusAction = usAction;
@@ -205,6 +222,8 @@ USHORT APIENTRY DosRead(HFILE hf, PVOID pBuf, USHORT cbBuf, PUSHORT pcbBytesRead
         return ERROR_INVALID_PARAMETER;
     if (!file->CanRead())
         return ERROR_ACCESS_DENIED;
+    if (file->kind == OpenFile::Kind::Image)
+        return ReadImageFile(*file->image, pBuf, cbBuf, *pcbBytesRead);
     ssize_t n;
     do
         n = read(file->fd, pBuf, cbBuf);
@@ -247,6 +266,8 @@ USHORT APIENTRY DosChgFilePtr(HFILE hf, LONG lOffset, USHORT fsMethod, PULONG pu
         return ERROR_INVALID_HANDLE;
     if (fsMethod > FILE_END || pulNewOffset == nullptr)
         return ERROR_INVALID_PARAMETER;
+    if (file->kind == OpenFile::Kind::Image)
+        return SeekImageFile(*file->image, lOffset, fsMethod, *pulNewOffset);
     if (file->kind == OpenFile::Kind::Console)
         Console::Get().Flush();
     off_t pos = lseek(file->fd, lOffset, kWhence[fsMethod]);
@@ -279,7 +300,7 @@ USHORT APIENTRY DosDelete(PCSZ pszFname, ULONG)
     if (path.folderOnly)
         return NotAFileName(path);
     HostStatus status;
-    if (!path.exists || !StatPath(path.Host(), status))
+    if (!path.exists || !path.Stat(status))
         return ERROR_FILE_NOT_FOUND;
     if (S_ISDIR(status.st.st_mode) || IsReadOnlyMode(status.st))
         return ERROR_ACCESS_DENIED;
@@ -308,7 +329,7 @@ USHORT APIENTRY DosRmDir(PCSZ pszDirName, ULONG)
     if (USHORT rc = ResolvePath(pszDirName, Leaf::Name, path); rc != NO_ERROR)
         return rc;
     HostStatus status;
-    if (!path.exists || !StatPath(path.Host(), status))
+    if (!path.exists || !path.Stat(status))
         return ERROR_PATH_NOT_FOUND;
     if (path.leaf.empty() || !S_ISDIR(status.st.st_mode))
         return ERROR_ACCESS_DENIED;

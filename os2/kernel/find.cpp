@@ -2,6 +2,7 @@
 #include "attributes.h"
 #include "codepage.h"
 #include "host_names.h"
+#include "image_files.h"
 #include "machine.h"
 #include "paths.h"
 #include "wildcard.h"
@@ -29,12 +30,15 @@ bool Wanted(USHORT usAttr, USHORT usAsked) { return (usAttr & kOnlyWhenAsked & ~
 // Adds a host entry when it exists and the attributes asked for allow it.
 void Consider(const std::string &host, std::string name, USHORT usAsked, std::vector<FoundEntry> &found)
 {
-    FoundEntry e{std::move(name), 0, {}};
-    if (!StatPath(host, e.status))
+    HostStatus status;
+    if (!StatPath(host, status))
         return;
-    e.usAttr = AttributesOfPath(host, e.name, e.status.st);
-    if (Wanted(e.usAttr, usAsked))
-        found.push_back(std::move(e));
+    USHORT usAttr = AttributesOfPath(host, name, status.st);
+    if (!Wanted(usAttr, usAsked))
+        return;
+    FoundEntry e{std::move(name), usAttr, {}};
+    FillStatus(status, usAttr, e.fst);
+    found.push_back(std::move(e));
 }
 
 // Sorted as the long-name file system of the time kept its folders: by name, case ignored.
@@ -77,6 +81,13 @@ void ListFolder(const ResolvedPath &path, USHORT usAsked, std::vector<FoundEntry
 std::vector<FoundEntry> Collect(const ResolvedPath &path, USHORT usAsked)
 {
     std::vector<FoundEntry> found;
+    if (path.image) {
+        found = CollectImage(path);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [usAsked](const FoundEntry &e) { return !Wanted(e.usAttr, usAsked); }),
+                    found.end());
+        return found;
+    }
     if (path.leaf.empty())
         return found;
     if (!HasWildcards(path.leaf)) {
@@ -105,9 +116,7 @@ USHORT Pack(Search &search, PFILEFINDBUF pffb, USHORT cbBuf, USHORT &cSearch)
                 return ERROR_BUFFER_OVERFLOW;
             break;
         }
-        FILESTATUS fst{};
-        FillStatus(e.status, e.usAttr, fst);
-        std::memcpy(pb + off, &fst, sizeof fst);
+        std::memcpy(pb + off, &e.fst, sizeof e.fst);
         pb[off + offsetof(FILEFINDBUF, cchName)] = static_cast<BYTE>(e.name.size());
         std::memcpy(pb + off + offsetof(FILEFINDBUF, achName), e.name.c_str(), e.name.size() + 1);
         off += cb;

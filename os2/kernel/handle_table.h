@@ -1,6 +1,8 @@
 // The file handles of the process: 0, 1 and 2 are the standard ones, the rest are opened files.
 #pragma once
 
+#include "image_files.h"
+
 #include "os2_types.h"
 
 #include <sys/types.h>
@@ -17,7 +19,7 @@ constexpr USHORT kAccessMask = 0x0007;
 constexpr USHORT kShareMask = 0x0070;
 
 struct OpenFile {
-    enum class Kind { File, Console };
+    enum class Kind { File, Console, Image };
 
     OpenFile(Kind kind, int fd, USHORT fsOpenMode) : kind(kind), fd(fd), fsOpenMode(fsOpenMode) {}
     ~OpenFile();
@@ -35,6 +37,7 @@ struct OpenFile {
     dev_t dev = 0;
     ino_t ino = 0;
     std::string name;    // host name, for the attributes a leading '.' gives
+    std::shared_ptr<ImageFile> image;  // the file an image handle reads; it has no descriptor
 };
 
 class HandleTable {

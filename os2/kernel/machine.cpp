@@ -2,7 +2,9 @@
 #include "machine.h"
 
 #include "console.h"
+#include "inheritance.h"
 
+#include "os2_errors.h"
 #include "os2_host.h"
 
 #include <pwd.h>
@@ -26,10 +28,16 @@ std::string WorkingDirectory()
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
 }
 
-std::string PrefixPath(const std::string &cwd)
+std::string StartDir(const std::string &cwd)
+{
+    const char *env = std::getenv("OS2_STARTDIR");
+    return env != nullptr && env[0] == '/' ? std::string(env) : cwd;
+}
+
+std::string PrefixPath(const std::string &base)
 {
     if (const char *env = std::getenv("OS2_PREFIX"); env != nullptr && *env != '\0')
-        return env[0] == '/' ? std::string(env) : cwd + "/" + env;
+        return env[0] == '/' ? std::string(env) : base + "/" + env;
     const char *home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') {
         const passwd *pw = getpwuid(getuid());
@@ -57,9 +65,10 @@ std::string MakePrefix(const std::string &cwd)
 
 }  // namespace
 
-Machine::Machine(std::string prefix, const std::string &cwd)
-    : prefix_(std::move(prefix)), drives_(DriveMap::Load(prefix_, cwd), cwd)
+Machine::Machine(std::string prefix, std::string startDir, const std::string &cwd)
+    : prefix_(std::move(prefix)), startDir_(std::move(startDir)), drives_(DriveMap::Load(prefix_, startDir_), cwd)
 {
+    TakeInheritance(drives_);
 }
 
 Machine &Machine::Get()
@@ -69,8 +78,8 @@ Machine &Machine::Get()
     std::lock_guard lock(g_machineMutex);
     if (Machine *m = g_machine.load(std::memory_order_relaxed))
         return *m;
-    std::string cwd = WorkingDirectory();
-    auto *m = new Machine(MakePrefix(cwd), cwd);
+    std::string cwd = WorkingDirectory(), start = StartDir(cwd);
+    auto *m = new Machine(MakePrefix(start), start, cwd);
     g_machine.store(m, std::memory_order_release);
     return *m;
 }
@@ -85,3 +94,13 @@ void Machine::Reset()
 }  // namespace os2
 
 extern "C" VOID APIENTRY Os2ResetMachine(VOID) { os2::Machine::Reset(); }
+
+extern "C" USHORT APIENTRY Os2QueryPrefix(PSZ pszOut, ULONG cbOut)
+{
+    const std::string &prefix = os2::Machine::Get().prefix();
+    if (pszOut == nullptr || prefix.size() >= cbOut)
+        return ERROR_BUFFER_OVERFLOW;
+    prefix.copy(pszOut, prefix.size());
+    pszOut[prefix.size()] = '\0';
+    return NO_ERROR;
+}

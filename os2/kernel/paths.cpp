@@ -3,6 +3,7 @@
 
 #include "codepage.h"
 #include "host_names.h"
+#include "image_files.h"
 #include "machine.h"
 
 #include "os2.h"
@@ -74,6 +75,7 @@ USHORT CheckLength(const std::vector<std::string> &names)
 // Finds each folder on the way on the host; the last name is looked up but may be missing.
 USHORT LookUp(std::vector<std::string> names, const std::string &root, Leaf leaf, ResolvedPath &out)
 {
+    out.image.reset();
     out.dirHost = root;
     out.dirs.clear();
     out.leaf.clear();
@@ -106,8 +108,21 @@ std::vector<std::string> ResolvedPath::AsDir() const
 {
     std::vector<std::string> names = dirs;
     if (!leaf.empty())
-        names.push_back(exists ? HostNameToCp850(leafHost) : leaf);
+        names.push_back(!exists ? leaf : image ? leafHost : HostNameToCp850(leafHost));
     return names;
+}
+
+bool ResolvedPath::Stat(HostStatus &status) const
+{
+    if (!image)
+        return StatPath(Host(), status);
+    if (!exists)
+        return false;
+    status = {};
+    bool readOnly = (entry.bAttr & FILE_READONLY) != 0;
+    status.st.st_mode = entry.IsDir() ? S_IFDIR | 0777 : S_IFREG | (readOnly ? 0444 : 0666);
+    status.st.st_size = entry.cbFile;
+    return true;
 }
 
 int DriveOfLetter(char ch)
@@ -145,6 +160,8 @@ USHORT ResolvePath(PCSZ pszPath, Leaf leaf, ResolvedPath &out)
     out.readonly = view.readonly;
     size_t cch = std::strlen(pszPath);
     out.folderOnly = cch > 0 && IsSeparator(pszPath[cch - 1]);
+    if (view.image)
+        return LookUpImage(names, std::move(view.image), leaf, out);
     return LookUp(std::move(names), view.root, leaf, out);
 }
 

@@ -1,8 +1,13 @@
 // OS/2 paths resolved to host paths: drives, current directories, both separators, any case.
 #pragma once
 
+#include "file_status.h"
+
+#include "media/fat_image.h"
+
 #include "os2_types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +25,13 @@ struct ResolvedPath {
     std::string leafHost;           // its host name: the existing entry's, else as spelt
     bool exists = false;            // the last part names an existing entry
     bool folderOnly = false;        // the path ends in a separator: it can only name a folder
+    std::shared_ptr<const FatImage> image;  // the drive's image; null on a host folder
+    ULONG dirCluster = 0;           // on an image: the folder that holds the last part (0: root)
+    FatEntry entry;                 // on an image: the last part's entry, when it exists
 
     std::string Host() const;
+    // The status of the existing entry; on an image its mode (folder, read-only) and size only.
+    bool Stat(HostStatus &status) const;
     // The folders and the last part: the path as a current directory.
     std::vector<std::string> AsDir() const;
 };

@@ -16,7 +16,7 @@ namespace os2 {
 struct FoundEntry {
     std::string name;  // code page 850
     USHORT usAttr;
-    HostStatus status;
+    FILESTATUS fst;    // dates, sizes and attributes as the entry is handed out
 };
 
 // The entries a search found, handed out in order.

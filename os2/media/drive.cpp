@@ -22,7 +22,14 @@ bool Drive::Insert(size_t n)
     if (n >= media_.size())
         return false;
     current_ = n;
+    image_.reset();
     return true;
+}
+
+void Drive::Eject()
+{
+    current_.reset();
+    image_.reset();
 }
 
 USHORT Drive::HostRoot(std::string &root) const
@@ -31,6 +38,18 @@ USHORT Drive::HostRoot(std::string &root) const
     if (medium == nullptr || medium->image)
         return ERROR_NOT_READY;
     root = medium->place;
+    return NO_ERROR;
+}
+
+USHORT Drive::Image(std::shared_ptr<const FatImage> &image) const
+{
+    const Medium *medium = Current();
+    if (medium == nullptr || !medium->image)
+        return ERROR_NOT_READY;
+    if (!image_)
+        if (USHORT rc = FatImage::Open(medium->place, image_); rc != NO_ERROR)
+            return rc;
+    image = image_;
     return NO_ERROR;
 }
 

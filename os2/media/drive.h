@@ -1,6 +1,8 @@
 // What one drive letter stands for: a host folder, or a diskette drive holding one of its media.
 #pragma once
 
+#include "fat_image.h"
+
 #include "os2_types.h"
 
 #include <cstdint>
@@ -34,11 +36,14 @@ public:
     const Medium *Current() const;
     // Puts medium n (from 0) in the drive; false when there is no such medium.
     bool Insert(size_t n);
-    void Eject() { current_.reset(); }
+    void Eject();
 
     // The host folder of the drive's root: ERROR_NOT_READY when no medium is inserted or the
-    // medium is an image, which this layer does not read yet.
+    // medium is an image, which has no host folder.
     USHORT HostRoot(std::string &root) const;
+    // The image now in the drive, read when first asked for and kept until the medium changes.
+    // ERROR_NOT_READY without an image medium; FatImage::Open's errors for a bad one.
+    USHORT Image(std::shared_ptr<const FatImage> &image) const;
 
 private:
     Drive(Kind kind, std::vector<Medium> media);
@@ -46,6 +51,7 @@ private:
     Kind kind_;
     std::vector<Medium> media_;
     std::optional<size_t> current_;
+    mutable std::shared_ptr<const FatImage> image_;
 };
 
 }  // namespace os2

@@ -48,7 +48,7 @@ TEST(DriveMapGrammar, DisketteDrivesHoldTheirFirstMedium)
     EXPECT_TRUE(b->media()[0].image);
     EXPECT_TRUE(b->media()[1].image) << "*.ima too, in any case";
     std::string root;
-    EXPECT_EQ(b->HostRoot(root), ERROR_NOT_READY) << "images are not read yet";
+    EXPECT_EQ(b->HostRoot(root), ERROR_NOT_READY) << "an image has no host folder";
     const Drive *f = map.Find(6);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Current(), nullptr) << "a diskette drive without media is empty";

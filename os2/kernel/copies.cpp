@@ -1,0 +1,201 @@
+// DosCopy and DosMove: a copy lands whole or not at all; a move stays on its drive.
+#include "attributes.h"
+#include "codepage.h"
+#include "errors.h"
+#include "file_status.h"
+#include "host_names.h"
+#include "machine.h"
+#include "paths.h"
+
+#include "os2.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace os2 {
+namespace {
+
+constexpr USHORT kChunk = 0xF000;
+constexpr USHORT kCopiedAttrs = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
+
+// The source opened through DosOpen, so that images and sharing work as for any reader.
+class SourceFile {
+public:
+    ~SourceFile()
+    {
+        if (open_)
+            DosClose(hf_);
+    }
+    USHORT Open(PCSZ pszSrc)
+    {
+        USHORT usAction = 0;
+        USHORT rc = DosOpen(pszSrc, &hf_, &usAction, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                            OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE | OPEN_FLAGS_NOINHERIT, 0);
+        open_ = rc == NO_ERROR;
+        return open_ ? DosQFileInfo(hf_, FIL_STANDARD, reinterpret_cast<PBYTE>(&fst_), sizeof fst_) : rc;
+    }
+    USHORT Read(PVOID pv, USHORT cb, USHORT &cbRead) { return DosRead(hf_, pv, cb, &cbRead); }
+    const FILESTATUS &status() const { return fst_; }
+    // The last-write time to give the copy: the host's own for a host file, to the nanosecond.
+    timespec WriteTime() const
+    {
+        std::shared_ptr<OpenFile> file = Machine::Get().handles().Get(hf_);
+        HostStatus host;
+        if (file && file->kind == OpenFile::Kind::File && StatFd(file->fd, host))
+            return host.st.st_mtim;
+        time_t t = 0;
+        return FromDos(fst_.fdateLastWrite, fst_.ftimeLastWrite, t) ? timespec{t, 0} : timespec{0, UTIME_OMIT};
+    }
+
+private:
+    HFILE hf_ = 0;
+    bool open_ = false;
+    FILESTATUS fst_{};
+};
+
+USHORT WriteAll(int fd, const BYTE *pb, size_t cb)
+{
+    while (cb > 0) {
+        ssize_t n = write(fd, pb, cb);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ErrorFromErrno(errno);
+        pb += n;
+        cb -= static_cast<size_t>(n);
+    }
+    return NO_ERROR;
+}
+
+// Copies the source into fd and gives it the source's last-write time.
+USHORT Fill(SourceFile &src, int fd)
+{
+    std::vector<BYTE> buf(kChunk);
+    for (;;) {
+        USHORT cbRead = 0;
+        if (USHORT rc = src.Read(buf.data(), kChunk, cbRead); rc != NO_ERROR)
+            return rc;
+        if (cbRead == 0)
+            break;
+        if (USHORT rc = WriteAll(fd, buf.data(), cbRead); rc != NO_ERROR)
+            return rc;
+    }
+    timespec times[2] = {{0, UTIME_OMIT}, src.WriteTime()};
+    if (fsync(fd) != 0 || futimens(fd, times) != 0)
+        return ErrorFromErrno(errno);
+    return NO_ERROR;
+}
+
+// Writes the copy under a hidden temporary name beside the target, then puts it in place.
+USHORT CopyInto(SourceFile &src, const ResolvedPath &dst, bool replace)
+{
+    std::string temp = JoinHost(dst.dirHost, ".dcpy-XXXXXX");
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return ErrorFromErrno(errno);
+    USHORT rc = Fill(src, fd);
+    if (close(fd) != 0 && rc == NO_ERROR)
+        rc = ErrorFromErrno(errno);
+    HostStatus status;
+    if (rc == NO_ERROR && !StatPath(temp, status))
+        rc = ErrorFromErrno(errno);
+    if (rc == NO_ERROR)
+        rc = SetAttributes(temp, status.st, src.status().attrFile & kCopiedAttrs);
+    int flags = replace ? 0 : RENAME_NOREPLACE;
+    if (rc == NO_ERROR && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dst.Host().c_str(), flags) != 0)
+        rc = errno == EEXIST ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno);
+    if (rc != NO_ERROR)
+        unlink(temp.c_str());
+    return rc;
+}
+
+// An existing target may be replaced only when asked, and only when it could be deleted.
+USHORT CheckTarget(const ResolvedPath &dst, USHORT usOpt)
+{
+    if (dst.leaf.empty() || dst.folderOnly)
+        return ERROR_PATH_NOT_FOUND;
+    if (dst.readonly)
+        return ERROR_WRITE_PROTECT;
+    HostStatus status;
+    if (!dst.exists || !dst.Stat(status))
+        return NO_ERROR;
+    if (!(usOpt & DCPY_EXISTING) || S_ISDIR(status.st.st_mode) || IsReadOnlyMode(status.st))
+        return ERROR_ACCESS_DENIED;
+    return Machine::Get().handles().IsOpen(status.st.st_dev, status.st.st_ino) ? ERROR_SHARING_VIOLATION : NO_ERROR;
+}
+
+// A target naming an existing folder means the source's name inside it.
+USHORT ResolveTarget(PCSZ pszDst, const ResolvedPath &src, ResolvedPath &dst)
+{
+    if (USHORT rc = ResolvePath(pszDst, Leaf::Name, dst); rc != NO_ERROR)
+        return rc;
+    HostStatus status;
+    if (!dst.exists || !dst.Stat(status) || !S_ISDIR(status.st.st_mode))
+        return NO_ERROR;
+    std::string inside = std::string(pszDst) + "\\" + (src.image ? src.leafHost : HostNameToCp850(src.leafHost));
+    return ResolvePath(inside.c_str(), Leaf::Name, dst);
+}
+
+}  // namespace
+}  // namespace os2
+
+using namespace os2;
+
+extern "C" {
+
+USHORT APIENTRY DosCopy(PCSZ pszSrc, PCSZ pszDst, USHORT usOpt, ULONG)
+{
+    if (usOpt & ~DCPY_EXISTING)
+        return ERROR_INVALID_PARAMETER;
+    ResolvedPath src, dst;
+    if (USHORT rc = ResolvePath(pszSrc, Leaf::Name, src); rc != NO_ERROR)
+        return rc;
+    HostStatus status;
+    if (!src.exists || !src.Stat(status))
+        return ERROR_FILE_NOT_FOUND;
+    if (src.leaf.empty() || S_ISDIR(status.st.st_mode))
+        return ERROR_ACCESS_DENIED;
+    if (USHORT rc = ResolveTarget(pszDst, src, dst); rc != NO_ERROR)
+        return rc;
+    if (USHORT rc = CheckTarget(dst, usOpt); rc != NO_ERROR)
+        return rc;
+    SourceFile file;
+    if (USHORT rc = file.Open(pszSrc); rc != NO_ERROR)
+        return rc;
+    return CopyInto(file, dst, (usOpt & DCPY_EXISTING) != 0);
+}
+
+USHORT APIENTRY DosMove(PCSZ pszOld, PCSZ pszNew, ULONG)
+{
+    ResolvedPath from, to;
+    if (USHORT rc = ResolvePath(pszOld, Leaf::Name, from); rc != NO_ERROR)
+        return rc;
+    HostStatus status, target;
+    if (!from.exists || from.leaf.empty() || !from.Stat(status))
+        return ERROR_FILE_NOT_FOUND;
+    if (USHORT rc = ResolvePath(pszNew, Leaf::Name, to); rc != NO_ERROR)
+        return rc;
+    if (to.drive != from.drive)
+        return ERROR_NOT_SAME_DEVICE;
+    if (from.readonly)
+        return ERROR_WRITE_PROTECT;
+    if (to.leaf.empty())
+        return ERROR_ACCESS_DENIED;
+    // The same entry under another spelling is a change of letter case, which is allowed.
+    bool sameEntry = to.exists && to.Stat(target) && target.st.st_dev == status.st.st_dev &&
+                     target.st.st_ino == status.st.st_ino;
+    if (to.exists && !sameEntry)
+        return ERROR_ACCESS_DENIED;
+    if (Machine::Get().handles().IsOpen(status.st.st_dev, status.st.st_ino))
+        return ERROR_SHARING_VIOLATION;
+    std::string newHost = sameEntry ? JoinHost(to.dirHost, Cp850ToUtf8(to.leaf)) : to.Host();
+    if (renameat2(AT_FDCWD, from.Host().c_str(), AT_FDCWD, newHost.c_str(), sameEntry ? 0 : RENAME_NOREPLACE) == 0)
+        return NO_ERROR;
+    return errno == EEXIST || errno == EINVAL ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno);
+}
+}
