@@ -1,0 +1,96 @@
+// Scripted runs of the installer: a machine of its own, a script, and the transcript it leaves.
+#pragma once
+
+#include "test_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace install_test {
+
+namespace fs = std::filesystem;
+using quarn_test::RunResult;
+using quarn_test::TempDir;
+
+// What the transcript says for the installer's windows and boxes.
+inline const std::string kTitle = "\"QuarnDraw Installation\"";
+inline const std::string kShowIntro = "show dialog 20 " + kTitle;
+inline const std::string kShowCrtDir = "show dialog 10 " + kTitle;
+inline const std::string kShowStatus = "show window " + kTitle;
+inline const std::string kHideStatus = "hide window " + kTitle;
+inline const std::string kAskTerminate =
+    "msgbox " + kTitle + " \"Do you wish to terminate the program installation?\" YESNO+HELP QUESTION";
+inline const std::string kPathNotFound =
+    "msgbox " + kTitle + " \"Unable to create the directory due to a PATH NOT FOUND error.\" RETRYCANCEL+HELP HAND";
+inline const std::string kCreateFailed =
+    "msgbox " + kTitle + " \"Unable to create the QuarnDraw! directory due to an error.\" CANCEL+HELP HAND";
+
+// The script steps that take both introduction dialogs with Continue and reach dialog 10.
+inline const std::string kToCrtDir = "wait dialog 20\nclick \"Continue\"\n"
+                                     "wait dialog 20\nclick \"Continue\"\n"
+                                     "wait dialog 10\n";
+inline const std::vector<std::string> kIntroContinued = {kShowIntro, "close dialog 20 3", kShowIntro,
+                                                          "close dialog 20 3", kShowCrtDir};
+
+// One run of the real program on a fresh machine whose drive C: is the folder driveC().
+class InstallRun {
+public:
+    InstallRun() { fs::create_directories(driveC()); }
+
+    fs::path driveC() const { return dir_ / "c"; }
+    fs::path folder(const std::string &name) const { return dir_ / name; }
+    // Extra drive entries after C: ("D:=/path,readonly"), and options of C: (",free=1000").
+    void SetDrives(const std::string &cOptions, const std::string &more = "")
+    {
+        cOptions_ = cOptions;
+        moreDrives_ = more;
+    }
+
+    // Runs the installer with the script; a run that hangs is ended after a minute (status 124).
+    RunResult Run(const std::string &script)
+    {
+        quarn_test::WriteFile(dir_ / "steps.script", script);
+        std::string drives = "C:=" + driveC().string() + cOptions_;
+        if (!moreDrives_.empty())
+            drives += ";" + moreDrives_;
+        return quarn_test::RunProgram("/usr/bin/timeout", {"60", INSTALL_EXE}, dir_.path(),
+                                      {{"OS2_PREFIX", (dir_ / "prefix").string()},
+                                       {"OS2_DRIVES", drives},
+                                       {"OS2_SCRIPT", (dir_ / "steps.script").string()},
+                                       {"OS2_TRANSCRIPT", (dir_ / "transcript.txt").string()}});
+    }
+
+    std::vector<std::string> Transcript() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(quarn_test::ReadFile(dir_ / "transcript.txt"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    // Names under drive C:, relative and sorted, so that a test sees what the run wrote.
+    std::vector<std::string> DriveCContents() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::recursive_directory_iterator(driveC()))
+            names.push_back(fs::relative(entry.path(), driveC()).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    TempDir dir_;
+    std::string cOptions_;
+    std::string moreDrives_;
+};
+
+inline std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace install_test
