@@ -11,3 +11,14 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARN_WERROR=ON
 ninja -C build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# The programs whose tests run two threads, once more under ThreadSanitizer.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARN_WERROR=ON \
+  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
+ninja -C build-tsan probe os2kernel_tests os2win_tests os2display_tests
+for program in os2kernel_tests os2win_tests os2display_tests; do
+  prefix=$(mktemp -d)
+  OS2_PREFIX="$prefix" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    "build-tsan/tests/$program" --gtest_brief=1
+  rm -rf "$prefix"
+done

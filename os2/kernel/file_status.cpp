@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace os2 {
 namespace {
@@ -61,17 +62,28 @@ bool StatPath(const std::string &path, HostStatus &status)
 
 bool StatFd(int fd, HostStatus &status) { return Statx(fd, "", AT_EMPTY_PATH, status); }
 
+// The C library's time zone state is re-read for every conversion (TZ may change); one lock keeps
+// two threads from re-reading it at once.
+static std::mutex &TimeZoneLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 void ToDos(const timespec &ts, FDATE &fdate, FTIME &ftime)
 {
     fdate = FromWord<FDATE>(0);
     ftime = FromWord<FTIME>(0);
     if (ts.tv_sec == 0 && ts.tv_nsec == 0)
         return;
-    tzset();
     tm local{};
     time_t t = ts.tv_sec;
-    if (localtime_r(&t, &local) == nullptr)
-        return;
+    {
+        std::lock_guard hold(TimeZoneLock());
+        tzset();
+        if (localtime_r(&t, &local) == nullptr)
+            return;
+    }
     // A DOS date holds 1980 to 2107; times outside are shown at the nearest end.
     if (local.tm_year < 80)
         local = tm{0, 0, 0, 1, 0, 80, 0, 0, 0, 0, nullptr};
@@ -88,6 +100,7 @@ bool FromDos(FDATE fdate, FTIME ftime, time_t &t)
     int sec = (w & 0x1F) * 2, min = (w >> 5) & 0x3F, hour = w >> 11;
     if (day < 1 || day > 31 || month < 1 || month > 12 || sec > 59 || min > 59 || hour > 23)
         return false;
+    std::lock_guard hold(TimeZoneLock());
     tzset();
     tm local{};
     local.tm_year = year;

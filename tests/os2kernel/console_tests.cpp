@@ -18,6 +18,7 @@ struct ChildResult {
 ChildResult RunChild(const std::function<void()> &body)
 {
     Os2ResetMachine();  // writes out what this process still holds
+    std::fflush(nullptr);  // and what the test framework printed, so the child does not repeat it
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     pid_t pid = fork();
