@@ -1,17 +1,90 @@
 #!/usr/bin/env bash
-# Sets up and builds, then shows the extractor listing, testing and extracting a real archive.
+# Sets up and builds, makes the demo diskettes and runs an unattended installation from them, headless.
+#
+# Prints what the installer showed (its transcript), where the files went (drive C:), the profile and
+# the program groups. Everything is kept in a fresh folder (QUARN_DEMO_DIR, default a new temporary
+# one), screenshots included; QUARN_BUILD_DIR (default build) is the build folder. Exits 0 only when the installation ran to its completion dialog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/${QUARN_BUILD_DIR:-build}
 tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build unpack
-corpus=${QUARN_CORPUS_DIR:-$(cd .. && pwd)/shared/corpus}
-archive="$corpus/sharcmix.arc"
-out=$(mktemp -d)
-export OS2_PREFIX="$out/prefix"
-run() { echo "\$ unpack $*"; build/unpack/unpack "$@"; }
-run -v "$archive"
-run -t "$corpus/PKZ110EX.ZIP"
-run "$corpus/lharc113_subdir.lzh" -d "$out/extracted/"
-echo "\$ ls -lR $out/extracted"
-ls -lR "$out/extracted"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$build" install_program unpack mkarchive os2profile
+
+demo=${QUARN_DEMO_DIR:-$(mktemp -d)}
+mkdir -p "$demo"
+demo=$(cd "$demo" && pwd)
+rm -rf "$demo/prefix" "$demo/transcript.txt" "$demo"/*.png
+tools/make-diskettes.sh "$demo/diskettes" "$build"
+
+# A person at the keyboard: both introductions, the default target, each diskette when it is asked
+# for, the group message and the completion dialog.
+cat >"$demo/install.script" <<'END'
+timeout 30
+wait dialog 20
+screenshot intro.png
+click "Continue"
+wait dialog 20
+click "Continue"
+wait dialog 10
+expect 11 "C:\\QUARN"
+screenshot target.png
+click "Create"
+wait msgbox "Disk 1 of 4"
+insert A: 1
+click "OK"
+wait msgbox "Disk 2 of 4"
+screenshot diskette.png
+insert A: 2
+click "OK"
+wait msgbox "Disk 3 of 4"
+insert A: 3
+click "OK"
+wait msgbox "Disk 4 of 4"
+insert A: 4
+click "OK"
+wait msgbox "successfully installed"
+click "OK"
+wait dialog 31
+screenshot complete.png
+click "OK"
+END
+
+export OS2_PREFIX=$demo/prefix
+export OS2_DRIVES="$(cat "$demo/diskettes/drives.images");C:=$OS2_PREFIX/drive_c;Z:=/"
+export OS2_TRANSCRIPT=$demo/transcript.txt
+# The installer starts UNPACK.EXE by name: beside itself, else on PATH.
+status=0
+(cd "$demo" && PATH="$build/unpack:$PATH" OS2_SCRIPT=install.script "$build/install/install") \
+  >"$demo/install.stdout" 2>"$demo/install.stderr" || status=$?
+
+echo
+echo "== What the installer showed ($OS2_TRANSCRIPT)"
+cat "$OS2_TRANSCRIPT" 2>/dev/null || echo "(no transcript)"
+echo
+echo "== What the extractor printed, once for every diskette file"
+grep -v -e '^Unbox2' -e '^$' "$demo/install.stdout" || true
+echo
+echo "== Drive C: ($OS2_PREFIX/drive_c)"
+(cd "$OS2_PREFIX/drive_c" && find . -mindepth 1 | sort | sed 's|^\./||')
+echo
+echo "== The user profile (os2profile)"
+"$build/tools/os2profile"
+echo "== The program groups (os2profile --groups)"
+"$build/tools/os2profile" --groups
+echo
+echo "== Screenshots in $demo"
+ls "$demo"/*.png 2>/dev/null || echo "(none)"
+
+if [ "$status" -ne 0 ] || ! grep -q '^close dialog 31 ' "$OS2_TRANSCRIPT" 2>/dev/null; then
+  echo
+  echo "DEMO FAILED: the installation did not run to its completion dialog (install exit status $status)."
+  [ -s "$demo/install.stderr" ] && sed 's/^/  /' "$demo/install.stderr"
+  if ! grep -q '"Disk 1 of 4"' "$OS2_TRANSCRIPT" 2>/dev/null; then
+    echo "  The installer never asked for diskette 1: its worker (install/worker.cpp) does not install yet."
+  fi
+  exit 1
+fi
+echo
+echo "The demo installation finished; everything is in $demo."
