@@ -6,6 +6,7 @@
 #include <os2_win.h>
 #include <os2_gpi.h>
 #include <os2_resources.h>
+#include <os2_shell.h>
 
 #define CCHFIELD 150          /* every text field of the settings and the status texts */
 #define CCHMSGBOX 100         /* a string-table message loads into this much */
@@ -87,6 +88,24 @@ ULONG QueryFreeSpace(CHAR chDrive);
 USHORT StringMessageBox(USHORT idString, USHORT fsStyle);
 
 /* the installation worker (worker.cpp) */
+#define CBCMDLINE 254         /* the extractor's argument block */
+#define CBEXEPATH 60          /* a program entry's executable path */
+#define CBFAILNAME 128        /* DosExecPgm's name of a failing module */
+#define CBFINDBUF 280         /* one directory search result */
+
 VOID APIENTRY InstallThread(VOID);
+USHORT InstallDisks(VOID);
+USHORT PromptForDisk(PCSZ pszText, PCSZ pszCaption, PCSZ pszLabel);
+USHORT UnpackDisk(VOID);
+SHORT QuaExec(PCSZ pszProgram, PCSZ pszArgs);
+VOID CreateProgramGroup(VOID);
+USHORT AddProgramEntry(PCSZ pszTitle, PCSZ pszExePath, PCSZ pszParams, PCSZ pszDir, HPROGRAM hprogGroup);
+/* Joins up to three texts into a buffer of cbOut bytes; FALSE when they do not fit, and then
+   the buffer holds as much as fits, terminated. */
+BOOL JoinPath(PSZ pszOut, USHORT cbOut, PCSZ psz1, PCSZ psz2, PCSZ psz3);
+
+/* INI rewriting (ini.cpp) */
+#define CCHINILINE (CCHFIELD - 1) /* the longest piece of a line read at once */
+USHORT RewriteIniFile(PCSZ pszIniName, PCSZ pszTmpName);
 
 #endif

@@ -48,14 +48,15 @@ public:
         moreDrives_ = more;
     }
 
-    // Runs the installer with the script; a run that hangs is ended after a minute (status 124).
-    RunResult Run(const std::string &script)
+    // Runs the installer (or a copy of it elsewhere) with the script; a run that hangs is ended
+    // after a minute (status 124).
+    RunResult Run(const std::string &script, const std::string &exe = INSTALL_EXE)
     {
         quarn_test::WriteFile(dir_ / "steps.script", script);
         std::string drives = "C:=" + driveC().string() + cOptions_;
         if (!moreDrives_.empty())
             drives += ";" + moreDrives_;
-        return quarn_test::RunProgram("/usr/bin/timeout", {"60", INSTALL_EXE}, dir_.path(),
+        return quarn_test::RunProgram("/usr/bin/timeout", {"60", exe}, dir_.path(),
                                       {{"OS2_PREFIX", (dir_ / "prefix").string()},
                                        {"OS2_DRIVES", drives},
                                        {"OS2_SCRIPT", (dir_ / "steps.script").string()},

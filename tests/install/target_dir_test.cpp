@@ -6,8 +6,11 @@ namespace {
 
 const std::string kConfirmCancel = "click \"Cancel\"\nwait msgbox \"terminate\"\nclick \"Yes\"\n";
 const std::vector<std::string> kCancelled = {kAskTerminate, "press YES", "close dialog 10 0"};
-// The worker starts and, for now, ends the program at once: its window goes with it.
-const std::vector<std::string> kCreated = {kShowStatus, "close dialog 10 1", kHideStatus};
+// The worker starts and asks for the first diskette; Cancel there ends the program.
+const std::string kCancelFirstDisk = "wait msgbox \"Disk 1 of 4\"\nclick \"Cancel\"\n";
+const std::vector<std::string> kCreated = {
+    kShowStatus, "close dialog 10 1",
+    "msgbox \"Insert The QUARN DRAW Programs Disk\" \"Disk 1 of 4\" OKCANCEL NOICON", "press CANCEL", kHideStatus};
 
 TEST(TargetDirectory, ShowsTheDefaultPathAndYesToCancelEndsWithNothingWritten)
 {
@@ -22,7 +25,7 @@ TEST(TargetDirectory, NoToCancelReturnsToTheFieldAndEnterThenCreates)
 {
     InstallRun run;
     RunResult result = run.Run(kToCrtDir + "key Esc\nwait msgbox \"terminate\"\nclick \"No\"\n"
-                                           "wait dialog 10\nkey Enter\n");
+                                           "wait dialog 10\nkey Enter\n" + kCancelFirstDisk);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(run.Transcript(), Join(kIntroContinued, Join({kAskTerminate, "press NO"}, kCreated)));
     EXPECT_EQ(run.DriveCContents(), std::vector<std::string>{"QUARN"});
@@ -31,7 +34,7 @@ TEST(TargetDirectory, NoToCancelReturnsToTheFieldAndEnterThenCreates)
 TEST(TargetDirectory, LowerCasePathIsCreatedUpperCase)
 {
     InstallRun run;
-    RunResult result = run.Run(kToCrtDir + "type 11 \"c:\\\\quarn2\"\nclick \"Create\"\n");
+    RunResult result = run.Run(kToCrtDir + "type 11 \"c:\\\\quarn2\"\nclick \"Create\"\n" + kCancelFirstDisk);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(run.Transcript(), Join(kIntroContinued, kCreated));
     EXPECT_EQ(run.DriveCContents(), std::vector<std::string>{"QUARN2"});
@@ -41,7 +44,7 @@ TEST(TargetDirectory, ExistingDirectoryIsAcceptedAndKeepsItsFiles)
 {
     InstallRun run;
     quarn_test::WriteFile(run.driveC() / "QUARN" / "KEEP.TXT", "kept");
-    RunResult result = run.Run(kToCrtDir + "click \"Create\"\n");
+    RunResult result = run.Run(kToCrtDir + "click \"Create\"\n" + kCancelFirstDisk);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(run.Transcript(), Join(kIntroContinued, kCreated));
     EXPECT_EQ(quarn_test::ReadFile(run.driveC() / "QUARN" / "KEEP.TXT"), "kept");
@@ -76,7 +79,7 @@ TEST(TargetDirectory, PathWithoutDriveIsCheckedOnTheLastDriveTyped)
     RunResult result = run.Run(kToCrtDir + "type 11 \"\\\\QUARN\"\nclick \"Create\"\n" + kNoSpaceSteps +
                                "type 11 \"D:\\\\NO\\\\SUCH\"\nclick \"Create\"\n"
                                "wait msgbox \"PATH NOT FOUND\"\nclick \"Retry\"\nwait dialog 10\n"
-                               "type 11 \"D:\\\\QUARN\"\nclick \"Create\"\n");
+                               "type 11 \"D:\\\\QUARN\"\nclick \"Create\"\n" + kCancelFirstDisk);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(run.Transcript(),
               Join(kIntroContinued, Join(kNoSpace, Join({kPathNotFound, "press RETRY"}, kCreated))));
@@ -90,7 +93,7 @@ TEST(TargetDirectory, RetryAfterAMissingParentLetsAnotherPathBeCreated)
     RunResult result = run.Run(kToCrtDir + "type 11 \"C:\\\\NO\\\\SUCH\"\nclick \"Create\"\n"
                                            "wait msgbox \"PATH NOT FOUND\"\nclick \"Retry\"\nwait dialog 10\n"
                                            "expect 11 \"C:\\\\NO\\\\SUCH\"\n"
-                                           "type 11 \"C:\\\\NO\"\nclick \"Create\"\n");
+                                           "type 11 \"C:\\\\NO\"\nclick \"Create\"\n" + kCancelFirstDisk);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(run.Transcript(), Join(kIntroContinued, Join({kPathNotFound, "press RETRY"}, kCreated)));
     EXPECT_EQ(run.DriveCContents(), std::vector<std::string>{"NO"});
