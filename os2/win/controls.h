@@ -19,6 +19,7 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 ULONG FrameStyleFromFlags(ULONG flCreateFlags);
 void CreateFrameControls(HWND hwndFrame, ULONG flCreateFlags);
 LONG FrameBorderWidth(ULONG flStyle);
+RECTL FrameRectAround(const RECTL &rclInner, ULONG flStyle, ULONG flCreateFlags);
 
 // The owner gets WM_CONTROL (id, code) with the control's handle in mp2, as PM sends it.
 void NotifyOwner(HWND hwnd, USHORT usCode);

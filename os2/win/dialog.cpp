@@ -18,23 +18,50 @@ bool IsPushButton(HWND hwnd)
     return pwnd && pwnd->pcls && pwnd->pcls->name == "#3" && (pwnd->flStyle & 0x000F) == BS_PUSHBUTTON;
 }
 
+// Items are placed from the lower left of the area inside the dialog's border.
 HWND CreateItem(HWND hwndDlg, const RESDLGITEM &item)
 {
+    LONG cBorder = FrameBorderWidth(WindowStyle(hwndDlg));
     CREATESTRUCT cs{nullptr, nullptr, item.id, HWND_BOTTOM, hwndDlg,
                     static_cast<SHORT>(DlgUnitsToPixelsY(item.cy)), static_cast<SHORT>(DlgUnitsToPixelsX(item.cx)),
-                    static_cast<SHORT>(DlgUnitsToPixelsY(item.y)), static_cast<SHORT>(DlgUnitsToPixelsX(item.x)),
-                    item.flStyle, item.pszText, item.pszClass, hwndDlg};
+                    static_cast<SHORT>(cBorder + DlgUnitsToPixelsY(item.y)),
+                    static_cast<SHORT>(cBorder + DlgUnitsToPixelsX(item.x)), item.flStyle, item.pszText,
+                    item.pszClass, hwndDlg};
     return CreateWindowWith(cs, item.paPresParams, item.cPresParams);
+}
+
+// Where a template's origin lies in the parent: the owner's lower left, or the screen's with
+// FS_SCREENALIGN or without an owner of its own.
+POINTL TemplateOrigin(HWND hwndParent, HWND hwndOwner, ULONG flStyle)
+{
+    POINTL ptl{0, 0};
+    if (!(flStyle & FS_SCREENALIGN) && WinIsWindow(NULLHANDLE, hwndOwner) && hwndOwner != HWND_DESKTOP &&
+        hwndOwner != HWND_OBJECT)
+        WinMapWindowPoints(hwndOwner, HWND_DESKTOP, &ptl, 1);
+    WinMapWindowPoints(HWND_DESKTOP, hwndParent, &ptl, 1);
+    return ptl;
+}
+
+// The template's rectangle is the area inside the border and below the title bar; the frame
+// grows around it.
+RECTL DialogFrameRect(HWND hwndParent, HWND hwndOwner, const RESDLGITEM &frame, ULONG flStyle)
+{
+    POINTL ptl = TemplateOrigin(hwndParent, hwndOwner, flStyle);
+    LONG x = ptl.x + DlgUnitsToPixelsX(frame.x), y = ptl.y + DlgUnitsToPixelsY(frame.y);
+    RECTL rclInner{x, y, x + DlgUnitsToPixelsX(frame.cx), y + DlgUnitsToPixelsY(frame.cy)};
+    return FrameRectAround(rclInner, flStyle, frame.flCreateFlags);
 }
 
 HWND CreateDialogFrame(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const RESDIALOG &dlg)
 {
     const RESDLGITEM &frame = dlg.paItems[0];
+    HWND hwndDlgParent = hwndParent ? hwndParent : HWND_DESKTOP;
+    ULONG flStyle = (frame.flStyle & ~WS_VISIBLE) | FrameStyleFromFlags(frame.flCreateFlags);
+    RECTL rcl = DialogFrameRect(hwndDlgParent, hwndOwner, frame, flStyle);
     CREATESTRUCT cs{nullptr, nullptr, dlg.id, HWND_TOP, hwndOwner,
-                    static_cast<SHORT>(DlgUnitsToPixelsY(frame.cy)), static_cast<SHORT>(DlgUnitsToPixelsX(frame.cx)),
-                    static_cast<SHORT>(DlgUnitsToPixelsY(frame.y)), static_cast<SHORT>(DlgUnitsToPixelsX(frame.x)),
-                    (frame.flStyle & ~WS_VISIBLE) | FrameStyleFromFlags(frame.flCreateFlags), frame.pszText,
-                    frame.pszClass ? frame.pszClass : WC_FRAME, hwndParent ? hwndParent : HWND_DESKTOP};
+                    static_cast<SHORT>(rcl.yTop - rcl.yBottom), static_cast<SHORT>(rcl.xRight - rcl.xLeft),
+                    static_cast<SHORT>(rcl.yBottom), static_cast<SHORT>(rcl.xLeft), flStyle, frame.pszText,
+                    frame.pszClass ? frame.pszClass : WC_FRAME, hwndDlgParent};
     HWND hwndDlg = CreateWindowWith(cs, frame.paPresParams, frame.cPresParams);
     if (!hwndDlg)
         return NULLHANDLE;

@@ -94,9 +94,20 @@ ULONG FrameStyleFromFlags(ULONG fcf)
 
 LONG FrameBorderWidth(ULONG flStyle)
 {
-    if (flStyle & (FS_DLGBORDER | FS_SIZEBORDER))
-        return 4;
-    return (flStyle & FS_BORDER) ? 1 : 0;
+    if (flStyle & FS_DLGBORDER)
+        return WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+    if (flStyle & FS_SIZEBORDER)
+        return WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+    return (flStyle & FS_BORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER) : 0;
+}
+
+// The border on every side and the title row on top, as FormatFrame lays them out.
+RECTL FrameRectAround(const RECTL &rclInner, ULONG flStyle, ULONG fcf)
+{
+    LONG cBorder = FrameBorderWidth(flStyle);
+    LONG cyTitle = (fcf & (FCF_TITLEBAR | FCF_SYSMENU)) ? WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) : 0;
+    return RECTL{rclInner.xLeft - cBorder, rclInner.yBottom - cBorder, rclInner.xRight + cBorder,
+                 rclInner.yTop + cBorder + cyTitle};
 }
 
 void CreateFrameControls(HWND hwndFrame, ULONG fcf)
@@ -172,8 +183,9 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
         WinSendMsg(hwndFrame, WM_SETICON, MPFROMLONG(WinLoadPointer(HWND_DESKTOP, hmod, idResources)), nullptr);
     HWND hwndClient = NULLHANDLE;
     if (pszClientClass && *pszClientClass) {
-        hwndClient = WinCreateWindow(hwndFrame, pszClientClass, nullptr, flClientStyle, 0, 0, 0, 0, hwndFrame,
-                                     HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
+        // The client is shown with its frame, whatever style the caller gave it.
+        hwndClient = WinCreateWindow(hwndFrame, pszClientClass, nullptr, flClientStyle | WS_VISIBLE, 0, 0, 0, 0,
+                                     hwndFrame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
         if (!hwndClient) {
             WinDestroyWindow(hwndFrame);
             return NULLHANDLE;

@@ -35,7 +35,7 @@ LONG APIENTRY WinQuerySysValue(HWND, SHORT iSysValue)
     case SV_CXBORDER:
     case SV_CYBORDER: return 1;
     case SV_CXDLGFRAME:
-    case SV_CYDLGFRAME: return 3;
+    case SV_CYDLGFRAME: return 4;
     case SV_CYTITLEBAR:
     case SV_CYMENU:
     case SV_CXMINMAXBUTTON:

@@ -29,6 +29,9 @@ Window *MakeSpecialWindow(HWND hwnd)
     pwnd->cy = ScreenHeight();
     Window *praw = pwnd.get();
     Table().windows[hwnd] = std::move(pwnd);
+    // The screen shows the desktop's colour from the start, not only where windows went away.
+    if (hwnd == HWND_DESKTOP)
+        DesktopAreaChanged(gpi::PixelRect{0, 0, praw->cx, praw->cy});
     return praw;
 }
 

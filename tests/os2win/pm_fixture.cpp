@@ -44,16 +44,31 @@ const RESDLGITEM kTextItems[] = {
     {WC_STATIC, 1, "", WS_VISIBLE | SS_TEXT | DT_WORDBREAK | WS_GROUP, 0, 5, 31, 274, 64, kDefaultColour, 1},
 };
 
+const RESDLGITEM kScreenItems[] = {
+    {WC_FRAME, kDlgScreen, "Screen", FS_DLGBORDER | FS_SCREENALIGN, FCF_TITLEBAR | FCF_SYSMENU, 20, 20, 229, 59,
+     nullptr, 0},
+    {WC_BUTTON, 1, "OK", WS_VISIBLE | BS_DEFAULT | WS_TABSTOP, 0, 6, 4, 38, 12, nullptr, 0},
+};
+
+const RESDLGITEM kBareItems[] = {
+    {WC_FRAME, kDlgBare, "Bare", FS_BORDER, 0, 30, 40, 100, 50, nullptr, 0},
+    {WC_BUTTON, 1, "OK", WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 38, 12, nullptr, 0},
+};
+
+const RESDLGITEM kBelowItems[] = {
+    {WC_FRAME, kDlgBelow, "Below", FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, -8, -24, 229, 59, nullptr, 0},
+    {WC_BUTTON, 1, "OK", WS_VISIBLE | BS_DEFAULT | WS_TABSTOP, 0, 6, 4, 38, 12, nullptr, 0},
+};
+
 const RESDIALOG kDialogs[] = {
-    {kDlgCreate, kCreateItems, 5},
-    {kDlgButtons, kButtonItems, 6},
-    {kDlgList, kListItems, 4},
-    {kDlgText, kTextItems, 3},
+    {kDlgCreate, kCreateItems, 5}, {kDlgButtons, kButtonItems, 6}, {kDlgList, kListItems, 4},
+    {kDlgText, kTextItems, 3},     {kDlgScreen, kScreenItems, 2},  {kDlgBare, kBareItems, 2},
+    {kDlgBelow, kBelowItems, 2},
 };
 
 const RESSTRING kStrings[] = {{1, "Unable to create the directory."}, {2, "Second"}};
 
-const RESMODULE kModule = {"PMTEST", kDialogs, 4, kStrings, 2, nullptr, 0};
+const RESMODULE kModule = {"PMTEST", kDialogs, 7, kStrings, 2, nullptr, 0};
 
 thread_local const DialogRun *tpRun = nullptr;
 
@@ -201,6 +216,31 @@ ULONG WindowPixel(HWND hwnd, LONG x, LONG y)
     LONG l = GpiQueryPel(hps, &ptl);
     WinReleasePS(hps);
     return static_cast<ULONG>(l);
+}
+
+namespace {
+
+FONTMETRICS SystemMetrics()
+{
+    FONTMETRICS fm{};
+    HPS hps = WinGetPS(HWND_DESKTOP);
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    WinReleasePS(hps);
+    return fm;
+}
+
+}  // namespace
+
+LONG DlgX(LONG units) { return units * SystemMetrics().lAveCharWidth / 4; }
+LONG DlgY(LONG units) { return units * SystemMetrics().lMaxBaselineExt / 8; }
+
+RECTL DesktopRect(HWND hwnd)
+{
+    SWP swp;
+    WinQueryWindowPos(hwnd, &swp);
+    POINTL ptl{0, 0};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &ptl, 1);
+    return RECTL{ptl.x, ptl.y, ptl.x + swp.cx, ptl.y + swp.cy};
 }
 
 }  // namespace pm_test

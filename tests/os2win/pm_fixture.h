@@ -92,10 +92,21 @@ void ClearTranscript();
 // The colour of a pixel of a window as it is on the desktop now, 0xRRGGBB.
 ULONG WindowPixel(HWND hwnd, LONG x, LONG y);
 
+// Dialog units in pixels of the system font (x: a quarter of the average width, y: an eighth
+// of the height).
+LONG DlgX(LONG units);
+LONG DlgY(LONG units);
+
+// A window's rectangle on the desktop.
+RECTL DesktopRect(HWND hwnd);
+
 // Template ids of the test module.
 constexpr USHORT kDlgCreate = 100;   // entry field 11, Create 1 (default), Cancel 2
 constexpr USHORT kDlgButtons = 101;  // static "~Name:" + entry 11, buttons ~Alpha 21 (default), ~Beta 22, Help 23
 constexpr USHORT kDlgList = 102;     // list box 31 (single), list box 32 (multiple), OK 1
 constexpr USHORT kDlgText = 103;     // visible, word-wrapping static 1 with foreground -1, button 2
+constexpr USHORT kDlgScreen = 104;   // as kDlgCreate but FS_SCREENALIGN
+constexpr USHORT kDlgBare = 105;     // no title bar, a plain border; button 1 at the inner lower left
+constexpr USHORT kDlgBelow = 106;    // at (-8, -24), to be placed from its owner; button 1
 
 }  // namespace pm_test
