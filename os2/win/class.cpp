@@ -27,8 +27,9 @@ struct ClassTable {
 
 ClassTable &Classes()
 {
-    static ClassTable table;
-    return table;
+    // Never destroyed: threads may still use it while the process exits.
+    static ClassTable *pClassTable = new ClassTable;
+    return *pClassTable;
 }
 
 }  // namespace

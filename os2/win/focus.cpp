@@ -13,8 +13,9 @@ struct FocusState {
 
 FocusState &State()
 {
-    static FocusState state;
-    return state;
+    // Never destroyed: threads may still use it while the process exits.
+    static FocusState *pFocusState = new FocusState;
+    return *pFocusState;
 }
 
 void InvalidateTitleBar(HWND hwndFrame)

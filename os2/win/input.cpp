@@ -17,8 +17,9 @@ struct MouseState {
 
 MouseState &Mouse()
 {
-    static MouseState state;
-    return state;
+    // Never destroyed: threads may still use it while the process exits.
+    static MouseState *pMouseState = new MouseState;
+    return *pMouseState;
 }
 
 bool Contains(Window *pwnd, int32_t x, int32_t y)

@@ -18,8 +18,9 @@ struct PointerTable {
 
 PointerTable &Pointers()
 {
-    static PointerTable table;
-    return table;
+    // Never destroyed: threads may still use it while the process exits.
+    static PointerTable *pPointerTable = new PointerTable;
+    return *pPointerTable;
 }
 
 bool IsSystemPointer(HPOINTER hptr)

@@ -17,8 +17,9 @@ struct QueueRegistry {
 
 QueueRegistry &Registry()
 {
-    static QueueRegistry registry;
-    return registry;
+    // Never destroyed: threads may still use it while the process exits.
+    static QueueRegistry *pQueueRegistry = new QueueRegistry;
+    return *pQueueRegistry;
 }
 
 thread_local Queue *tpQueue = nullptr;

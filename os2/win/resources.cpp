@@ -21,8 +21,9 @@ struct ModuleRegistry {
 
 ModuleRegistry &Registry()
 {
-    static ModuleRegistry registry;
-    return registry;
+    // Never destroyed: threads may still use it while the process exits.
+    static ModuleRegistry *pModuleRegistry = new ModuleRegistry;
+    return *pModuleRegistry;
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ struct WindowTable {
 
 WindowTable &Table()
 {
-    static WindowTable table;
-    return table;
+    // Never destroyed: threads may still use it while the process exits.
+    static WindowTable *pWindowTable = new WindowTable;
+    return *pWindowTable;
 }
 
 Window *MakeSpecialWindow(HWND hwnd)
