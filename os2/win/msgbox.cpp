@@ -122,7 +122,7 @@ struct Layout {
     LONG cxText, cyText, cxButtons, cyButton, cxBox, cyBox, xText;
 };
 
-Layout LayOut(const std::string &text, const std::vector<ButtonSpec> &buttons, bool fIcon)
+Layout LayOut(const std::string &text, const std::string &caption, const std::vector<ButtonSpec> &buttons, bool fIcon)
 {
     Layout l{};
     LONG cyLine = gpi::SystemFont().maxBaselineExtent;
@@ -136,6 +136,9 @@ Layout LayOut(const std::string &text, const std::vector<ButtonSpec> &buttons, b
     l.cyButton = cyLine + 10;
     l.xText = kMargin + (fIcon ? kIconSize + kGap : 0);
     LONG cxInner = std::max(l.xText + l.cxText + kMargin, l.cxButtons + 2 * kMargin);
+    // The whole caption shows too, beside the system menu box of the title bar.
+    LONG cxCaption = gpi::TextWidth(caption.c_str(), static_cast<int32_t>(caption.size()));
+    cxInner = std::max(cxInner, cxCaption + 2 * kMargin + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
     LONG cyInner = kMargin + std::max(l.cyText, fIcon ? kIconSize : 0) + kMargin + l.cyButton + kMargin;
     LONG cBorder = FrameBorderWidth(FS_DLGBORDER);
     l.cxBox = std::min<LONG>(cxInner + 2 * cBorder, ScreenWidth());
@@ -147,7 +150,7 @@ HWND BuildBox(HWND hwndParent, HWND hwndOwner, const std::string &text, const st
               std::vector<ButtonSpec> &buttons, HWND *phwndDefault)
 {
     IconSpec icon = IconOf(flStyle);
-    Layout l = LayOut(text, buttons, icon.iptr != 0);
+    Layout l = LayOut(text, caption, buttons, icon.iptr != 0);
     HWND hwndBox = WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP, WC_FRAME, caption.c_str(),
                                    FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS,
                                    static_cast<SHORT>((ScreenWidth() - l.cxBox) / 2),

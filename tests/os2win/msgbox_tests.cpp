@@ -2,6 +2,7 @@
 // the transcript lines.
 #include "pm_fixture.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -227,4 +228,27 @@ TEST(MessageBox, TextIsTheStaticChildAndTheCaptionTheTitle)
     });
     EXPECT_EQ(text, "The text");
     EXPECT_EQ(title, "The caption");
+}
+
+// A long caption over a short text: the box is wide enough for the whole caption in its title bar.
+TEST(MessageBox, BoxIsWideEnoughForItsCaption)
+{
+    PmThread pm;
+    Box box;
+    const char *pszCaption = "Insert The QUARN DRAW Fonts Disk ";
+    LONG cxBox = 0, cxTitle = 0, cxCaption = 0;
+    box.Run("Disk 2 of 4", pszCaption, MB_OKCANCEL, [&](HWND hwndBox) {
+        RECTL rclBox, rclTitle;
+        POINTL aptl[TXTBOX_COUNT];
+        HPS hps = WinGetPS(hwndBox);
+        GpiQueryTextBox(hps, static_cast<LONG>(std::strlen(pszCaption)), pszCaption, TXTBOX_COUNT, aptl);
+        WinReleasePS(hps);
+        cxCaption = aptl[TXTBOX_CONCAT].x;
+        WinQueryWindowRect(hwndBox, &rclBox);
+        WinQueryWindowRect(WinWindowFromID(hwndBox, FID_TITLEBAR), &rclTitle);
+        cxBox = rclBox.xRight - rclBox.xLeft;
+        cxTitle = rclTitle.xRight - rclTitle.xLeft;
+        Click(hwndBox, MBID_OK);
+    });
+    EXPECT_GT(cxTitle, cxCaption) << "box " << cxBox;
 }
