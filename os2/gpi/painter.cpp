@@ -45,7 +45,7 @@ bool IsKnownMix(LONG mix)
 }
 
 Painter::Painter(const PresentationSpace &ps)
-    : ps_(ps), fb_(display::Framebuffer::Desktop()), lock_(fb_.Lock())
+    : ps_(ps), fb_(ps.target()), lock_(fb_.Lock())
 {
 }
 

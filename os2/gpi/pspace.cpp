@@ -65,6 +65,17 @@ void PresentationSpace::SetSurface(const Surface &surface)
     ComputeClip();
 }
 
+display::Framebuffer &PresentationSpace::target() const
+{
+    return target_ != nullptr ? *target_ : display::Framebuffer::Desktop();
+}
+
+void PresentationSpace::SetTarget(display::Framebuffer *fb, const Surface &surface)
+{
+    target_ = fb;
+    SetSurface(surface);
+}
+
 void PresentationSpace::SetClip(const RECTL *prcl)
 {
     limited_ = prcl != nullptr;
@@ -75,8 +86,8 @@ void PresentationSpace::SetClip(const RECTL *prcl)
 
 void PresentationSpace::ComputeClip()
 {
-    auto &desktop = display::Framebuffer::Desktop();
-    PixelRect bounds{0, 0, desktop.cx(), desktop.cy()};
+    auto &fb = target();
+    PixelRect bounds{0, 0, fb.cx(), fb.cy()};
     if (limited_)
         bounds = Intersect(bounds, {surface_.originX + limit_.xLeft, surface_.originY + limit_.yBottom,
                                     surface_.originX + limit_.xRight, surface_.originY + limit_.yTop});

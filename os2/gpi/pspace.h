@@ -8,6 +8,10 @@
 #include <mutex>
 #include <vector>
 
+namespace os2::display {
+class Framebuffer;
+}
+
 namespace os2::gpi {
 
 PixelRect Intersect(const PixelRect &a, const PixelRect &b);
@@ -23,6 +27,9 @@ public:
     HWND hwnd() const { return hwnd_; }
     const Surface &surface() const { return surface_; }
     void SetSurface(const Surface &surface);
+    // The pixels drawn on: the desktop, or a bitmap's for a memory space (nullptr: the desktop).
+    display::Framebuffer &target() const;
+    void SetTarget(display::Framebuffer *fb, const Surface &surface);
     // Limits drawing to a rectangle in window coordinates; nullptr lifts the limit.
     void SetClip(const RECTL *prcl);
     // Where drawing may go: desktop rectangles inside the framebuffer.
@@ -43,6 +50,7 @@ private:
     void ComputeClip();
 
     HWND hwnd_;
+    display::Framebuffer *target_ = nullptr;
     Surface surface_;
     bool limited_ = false;
     RECTL limit_{};

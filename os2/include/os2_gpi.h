@@ -186,6 +186,85 @@ static_assert(sizeof(FONTMETRICS) == 208, "FONTMETRICS keeps its 208 bytes");
 _Static_assert(sizeof(FONTMETRICS) == 208, "FONTMETRICS keeps its 208 bytes");
 #endif
 
+/* ---- device contexts, memory presentation spaces and bitmaps ---- */
+
+#define DEV_ERROR 0L
+#define DEV_OK 1L
+#define OD_MEMORY 8L
+
+#define PU_ARBITRARY 0x0004L
+#define PU_PELS 0x0008L
+#define PU_LOMETRIC 0x000CL
+#define PU_HIMETRIC 0x0010L
+#define PU_LOENGLISH 0x0014L
+#define PU_HIENGLISH 0x0018L
+#define PU_TWIPS 0x001CL
+#define GPIF_DEFAULT 0L
+#define GPIT_NORMAL 0L
+#define GPIT_MICRO 0x1000L
+#define GPIA_NOASSOC 0L
+#define GPIA_ASSOC 0x4000L
+
+#define HBM_ERROR ((HBITMAP)-1L)
+#define HDC_ERROR ((HDC)-1L)
+#define CBM_INIT 0x0004L
+
+#define ROP_SRCCOPY 0x00CCL
+#define ROP_SRCPAINT 0x00EEL
+#define ROP_SRCAND 0x0088L
+#define ROP_SRCINVERT 0x0066L
+#define ROP_SRCERASE 0x0044L
+#define ROP_NOTSRCCOPY 0x0033L
+#define ROP_NOTSRCERASE 0x0011L
+#define ROP_MERGECOPY 0x00C0L
+#define ROP_MERGEPAINT 0x00BBL
+#define ROP_PATCOPY 0x00F0L
+#define ROP_PATPAINT 0x00FBL
+#define ROP_PATINVERT 0x005AL
+#define ROP_DSTINVERT 0x0055L
+#define ROP_ZERO 0x0000L
+#define ROP_ONE 0x00FFL
+
+#define BBO_OR 0L
+#define BBO_AND 1L
+#define BBO_IGNORE 2L
+
+#define GPI_HITS 2L
+
+typedef struct _SIZEL {
+    LONG cx;
+    LONG cy;
+} SIZEL;
+typedef SIZEL *PSIZEL;
+
+typedef LHANDLE HMF;
+typedef PSZ *PDEVOPENDATA;
+
+typedef struct _BITMAPINFOHEADER {
+    ULONG cbFix;
+    USHORT cx;
+    USHORT cy;
+    USHORT cPlanes;
+    USHORT cBitCount;
+} BITMAPINFOHEADER;
+typedef BITMAPINFOHEADER *PBITMAPINFOHEADER;
+
+typedef struct _RGB {
+    BYTE bBlue;
+    BYTE bGreen;
+    BYTE bRed;
+} RGB;
+
+typedef struct _BITMAPINFO {
+    ULONG cbFix;
+    USHORT cx;
+    USHORT cy;
+    USHORT cPlanes;
+    USHORT cBitCount;
+    RGB argbColor[1];
+} BITMAPINFO;
+typedef BITMAPINFO *PBITMAPINFO;
+
 OS2_EXTERN_C_BEGIN
 
 /* attributes */
@@ -216,6 +295,21 @@ LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL pptlStart, LONG lCount, PCSZ pchS
 LONG APIENTRY GpiCharString(HPS hps, LONG lCount, PCSZ pchString);
 BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
 BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints);
+
+/* device contexts, memory presentation spaces, bitmaps and blits */
+HDC APIENTRY DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp);
+HMF APIENTRY DevCloseDC(HDC hdc);
+HPS APIENTRY GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions);
+BOOL APIENTRY GpiDestroyPS(HPS hps);
+HDC APIENTRY GpiQueryDevice(HPS hps);
+HBITMAP APIENTRY GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER pbmpNew, ULONG flOptions, PBYTE pbInitData,
+                                 PBITMAPINFO pbmiInfoTable);
+HBITMAP APIENTRY GpiSetBitmap(HPS hps, HBITMAP hbm);
+BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm);
+BOOL APIENTRY GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData);
+LONG APIENTRY GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO pbmiInfoTable);
+LONG APIENTRY GpiSetBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO pbmiInfoTable);
+LONG APIENTRY GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions);
 
 OS2_EXTERN_C_END
 
