@@ -463,6 +463,15 @@ BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner)
     return TRUE;
 }
 
+// Window words are the cbWindowData bytes of the class; an index outside them is an error.
+static bool WordInRange(const Window *pwnd, SHORT index, int cb)
+{
+    if (index >= 0 && index + cb <= static_cast<int>(pwnd->words.size()))
+        return true;
+    SetError(ErrorId(PMERR_PARAMETER_OUT_OF_RANGE));
+    return false;
+}
+
 USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, SHORT index)
 {
     WmLock lock(WmMutex());
@@ -471,10 +480,8 @@ USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, SHORT index)
         return 0;
     if (index == QWS_ID)
         return pwnd->id;
-    if (index < 0 || index + 2 > static_cast<int>(pwnd->words.size())) {
-        SetError(ErrorId(PMERR_PARAMETER_OUT_OF_RANGE));
+    if (!WordInRange(pwnd, index, 2))
         return 0;
-    }
     USHORT us;
     std::memcpy(&us, pwnd->words.data() + index, 2);
     return us;
@@ -490,10 +497,8 @@ BOOL APIENTRY WinSetWindowUShort(HWND hwnd, SHORT index, USHORT us)
         pwnd->id = us;
         return TRUE;
     }
-    if (index < 0 || index + 2 > static_cast<int>(pwnd->words.size())) {
-        SetError(ErrorId(PMERR_PARAMETER_OUT_OF_RANGE));
+    if (!WordInRange(pwnd, index, 2))
         return FALSE;
-    }
     std::memcpy(pwnd->words.data() + index, &us, 2);
     return TRUE;
 }
@@ -508,10 +513,8 @@ ULONG APIENTRY WinQueryWindowULong(HWND hwnd, SHORT index)
         return pwnd->flStyle;
     if (index == QWL_HMQ)
         return pwnd->pq ? pwnd->pq->hmq : 0;
-    if (index < 0 || index + 4 > static_cast<int>(pwnd->words.size())) {
-        SetError(ErrorId(PMERR_PARAMETER_OUT_OF_RANGE));
+    if (!WordInRange(pwnd, index, 4))
         return 0;
-    }
     ULONG ul;
     std::memcpy(&ul, pwnd->words.data() + index, 4);
     return ul;
@@ -528,10 +531,8 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul)
         InvalidateLocked(pwnd, nullptr, false);
         return TRUE;
     }
-    if (index < 0 || index + 4 > static_cast<int>(pwnd->words.size())) {
-        SetError(ErrorId(PMERR_PARAMETER_OUT_OF_RANGE));
+    if (!WordInRange(pwnd, index, 4))
         return FALSE;
-    }
     std::memcpy(pwnd->words.data() + index, &ul, 4);
     return TRUE;
 }
@@ -546,10 +547,8 @@ PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, SHORT index)
         return nullptr;
     if (index == QWP_PFNWP)
         return reinterpret_cast<PVOID>(pwnd->pfnwp);
-    if (index < 0 || index + 4 > static_cast<int>(pwnd->words.size())) {
-        SetError(ErrorId(PMERR_PARAMETER_OUT_OF_RANGE));
+    if (!WordInRange(pwnd, index, 4))
         return nullptr;
-    }
     auto it = pwnd->ptrs.find(index);
     return it == pwnd->ptrs.end() ? nullptr : it->second;
 }
@@ -560,10 +559,8 @@ BOOL APIENTRY WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p)
     Window *pwnd;
     if (!CheckedWindow(hwnd, &pwnd))
         return FALSE;
-    if (index < 0 || index + 4 > static_cast<int>(pwnd->words.size())) {
-        SetError(ErrorId(PMERR_PARAMETER_OUT_OF_RANGE));
+    if (!WordInRange(pwnd, index, 4))
         return FALSE;
-    }
     pwnd->ptrs[index] = p;
     return TRUE;
 }
