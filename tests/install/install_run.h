@@ -3,6 +3,7 @@
 
 #include "test_machine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,12 +64,28 @@ public:
                                        {"OS2_TRANSCRIPT", (dir_ / "transcript.txt").string()}});
     }
 
+    // The transcript's lines. Create starts the worker before the main thread shows the status
+    // window and closes dialog 10, so the worker's first diskette prompt may come before those two
+    // lines; the worker's lines are put back after them, the order a person sees on a slow machine.
     std::vector<std::string> Transcript() const
     {
         std::vector<std::string> lines;
         std::istringstream in(quarn_test::ReadFile(dir_ / "transcript.txt"));
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
+        const std::string prompt = "msgbox \"Insert The QUARN DRAW Programs Disk\"";
+        auto closed = std::find(lines.begin(), lines.end(), "close dialog 10 1");
+        auto first = std::find_if(lines.begin(), closed, [&](const std::string &l) { return l.rfind(prompt, 0) == 0; });
+        if (closed == lines.end() || first == closed)
+            return lines;
+        std::vector<std::string> main, worker;
+        for (auto it = first; it != closed; ++it)
+            (it->rfind("show window ", 0) == 0 ? main : worker).push_back(*it);
+        main.push_back(*closed);
+        main.insert(main.end(), worker.begin(), worker.end());
+        size_t at = static_cast<size_t>(first - lines.begin());
+        lines.erase(first, closed + 1);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), main.begin(), main.end());
         return lines;
     }
 
