@@ -3,6 +3,8 @@
 
 #include "os2_errors.h"
 
+#include <sys/stat.h>
+
 namespace os2 {
 
 Drive::Drive(Kind kind, std::vector<Medium> media) : kind_(kind), media_(std::move(media))
@@ -36,6 +38,10 @@ USHORT Drive::HostRoot(std::string &root) const
 {
     const Medium *medium = Current();
     if (medium == nullptr || medium->image)
+        return ERROR_NOT_READY;
+    // A diskette's folder that is gone is a diskette taken out behind the drive's back.
+    struct stat st {};
+    if (kind_ == Kind::Diskette && (stat(medium->place.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
         return ERROR_NOT_READY;
     root = medium->place;
     return NO_ERROR;

@@ -38,8 +38,8 @@ public:
     bool Insert(size_t n);
     void Eject();
 
-    // The host folder of the drive's root: ERROR_NOT_READY when no medium is inserted or the
-    // medium is an image, which has no host folder.
+    // The host folder of the drive's root: ERROR_NOT_READY when no medium is inserted, the
+    // medium is an image, which has no host folder, or a diskette's folder no longer exists.
     USHORT HostRoot(std::string &root) const;
     // The image now in the drive, read when first asked for and kept until the medium changes.
     // ERROR_NOT_READY without an image medium; FatImage::Open's errors for a bad one.

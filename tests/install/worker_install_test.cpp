@@ -284,3 +284,57 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace install_test
+
+namespace install_test {
+namespace {
+
+// An extractor beside a copy of the installer that runs the real one, then takes diskette 1 out of
+// the drive (its folder goes away) when it was given the library: the copy that follows finds the
+// drive not ready.
+fs::path InstallerWhoseExtractorTakesTheDisketteOut(WorkerRun &run)
+{
+    fs::path lone = run.folder("lone") / "install";
+    fs::create_directories(lone.parent_path());
+    fs::copy_file(INSTALL_EXE, lone);
+    fs::path fake = lone.parent_path() / "unpack";
+    WriteFile(fake, "#!/bin/sh\n\"" + std::string(UNPACK_EXE) + "\" \"$@\"\nstatus=$?\n"
+                    "case \"$1\" in *QUAFILE.DLL) mv '" + run.disk(1).string() + "' '" + run.disk(1).string() +
+                    ".out' ;; esac\nexit $status\n");
+    fs::permissions(fake, fs::perms::owner_all);
+    return lone;
+}
+
+TEST(Installation, DisketteTakenOutWhileTheExtractorRunsAsksToRetryTheLibraryCopy)
+{
+    WorkerRun run;
+    fs::path dll = run.driveC() / "OS2" / "DLL" / "QUAFILE.DLL";
+    WriteFile(dll, "the library installed before");
+    // Medium 5 is diskette 1 again, as the person puts it back.
+    fs::copy(run.disk(1), run.folder("d1again"));
+    run.SetLabels({"QUARN_D1", "QUARN_D2", "QUARN_D3", "QUARN_D4"}, "|" + run.folder("d1again").string() + ",label=QUARN_D1");
+    fs::path installer = InstallerWhoseExtractorTakesTheDisketteOut(run);
+    const std::string retry = "wait msgbox \"Drive not ready\"\n";
+    std::string feedRest;
+    for (int n = 1; n < 4; n++)
+        feedRest += "wait msgbox \"Disk " + std::to_string(n + 1) + " of 4\"\ninsert A: " + std::to_string(n + 1) +
+                    "\nclick \"OK\"\n";
+    RunResult result = run.Run(kToCrtDir + "click \"Create\"\nwait msgbox \"Disk 1 of 4\"\nclick \"OK\"\n" + retry +
+                                   "click \"Retry\"\n" + retry + "insert A: 5\nclick \"Retry\"\n" + feedRest + kSucceed,
+                               installer.string());
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string notReady = Message("Drive not ready. Please insert diskette in drive and press RETRY.",
+                                         "RETRYCANCEL", "HAND");
+    std::vector<std::string> disks = DisksFed();
+    // The diskette's alarm sounds when its last file is done, after the retried copy.
+    std::vector<std::string> expected = {disks.begin(), disks.begin() + 2};
+    expected.insert(expected.end(),
+                    {notReady, "press RETRY", notReady, "medium A: 5 \"QUARN_D1\"", "press RETRY"});
+    expected.insert(expected.end(), disks.begin() + 2, disks.end());
+    EXPECT_EQ(run.Transcript(), Join(kIntroContinued, Join(kStarted, Join(expected, kSucceeded))));
+    EXPECT_EQ(ReadFile(dll), "library stand-in");
+    EXPECT_EQ(Files(run.target()), kAllFiles);
+    EXPECT_EQ(run.Entries(), EntriesFor("C:\\QUARN"));
+}
+
+}  // namespace
+}  // namespace install_test

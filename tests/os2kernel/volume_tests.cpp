@@ -60,6 +60,24 @@ TEST_F(Volumes, LabelsOfFoldersAndDiskettes)
     EXPECT_EQ(label(0), "") << "drive 0 is the current one";
 }
 
+TEST_F(Volumes, DisketteFolderThatGoesAwayIsADriveNotReady)
+{
+    fs::create_directories(root() / "d1");
+    WriteFile(root() / "d1" / "QUAFILE.DLL", "library");
+    Restart(("A:=diskette:" + (root() / "d1").string() + ",label=QUARN_D1;C:=" + work().string()).c_str());
+    HFILE hf = 0;
+    USHORT usAction = 0;
+    ASSERT_EQ(DosOpen("A:\\QUAFILE.DLL", &hf, &usAction, 0, 0, 1, 0x40, 0), NO_ERROR);
+    DosClose(hf);
+    fs::rename(root() / "d1", root() / "d1.out");
+    EXPECT_EQ(DosOpen("A:\\QUAFILE.DLL", &hf, &usAction, 0, 0, 1, 0x40, 0), ERROR_NOT_READY);
+    EXPECT_EQ(DosCopy("A:\\QUAFILE.DLL", "C:\\QUAFILE.DLL", DCPY_EXISTING, 0), ERROR_NOT_READY);
+    FSALLOCATE fsa{};
+    EXPECT_EQ(DosQFSInfo(1, FSIL_ALLOC, reinterpret_cast<PBYTE>(&fsa), sizeof fsa), ERROR_NOT_READY);
+    fs::rename(root() / "d1.out", root() / "d1");
+    EXPECT_EQ(DosQFSInfo(1, FSIL_ALLOC, reinterpret_cast<PBYTE>(&fsa), sizeof fsa), NO_ERROR);
+}
+
 TEST_F(Volumes, BadCalls)
 {
     BYTE buf[32];
