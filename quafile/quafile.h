@@ -121,6 +121,7 @@ LONG GetTextExtent(HPS hps, PCSZ pchStr, USHORT cch);
 
 /* errmsg */
 USHORT ErrMessageBox(HWND hwndOwner, PCSZ pszCaption, USHORT usErrorCode);
+extern ULONG ulSem;
 
 OS2_EXTERN_C_END
 

@@ -1,87 +1,102 @@
 #!/usr/bin/env bash
-# Builds the extractor for release and measures testing and extraction of the corpus's largest archives.
+# Measures the extractor on large members made by the encoders: for every method and two kinds of data,
+# MB/s of unpacked output and peak resident memory of `unpack -t` and of extraction.
 #
-#   tools/bench-unpack.sh            time every archive, count instructions for one of each kind
-#   RUNS=30 tools/bench-unpack.sh    more runs per measurement (default 10)
-#   BUILD_DIR=... CORPUS=...         where to build, where the archives are
+#   tools/bench-unpack.sh                 32 MiB members, best of 3 runs each
+#   RUNS=5 SIZE_MIB=64 tools/bench-unpack.sh
+#   METHODS="lh1 crunch8" tools/bench-unpack.sh    only these methods
+#   BUILD_DIR=...                         where to build (release) and keep the archives made
+#   FRESH=1                               make the archives again (else those of an earlier run are kept)
 #
-# Wall times come from hyperfine when it is installed, else from a loop timed with date; the
-# instruction counts come from valgrind's callgrind and repeat exactly from run to run.
+# Text is the repository's own sources and documents, repeated; binary is the build's programs and
+# libraries, repeated. Memory is GNU time's maximum resident set size. A benchmark, never a test:
+# it fails only when something cannot be built or made.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$repo/build-bench}
-corpus=${CORPUS:-$repo/../shared/corpus}
-runs=${RUNS:-10}
-
-# The largest members of each method family, and one archive of each kind for the counts.
-archives=(
-  PKZ80B1.ZIP PKZ80B3.ZIP PKZ110EX.ZIP IMPLODE.ZIP moby-imploded.zip Zip.shrink.zip
-  Arc.crunched.largefile.arc Arc.squeezed.largefile.arc cpm_test.arc
-  lharc113_long.lzh lengths_lh1-1m.lzh LH0.LZH
-)
-counted=(PKZ110EX.ZIP Arc.crunched.largefile.arc lharc113_long.lzh)
-
-hints=()
-command -v hyperfine >/dev/null || hints+=(hyperfine)
-command -v valgrind >/dev/null || hints+=(valgrind)
-if [ ${#hints[@]} -gt 0 ]; then
-  echo "note: for steadier times and instruction counts: sudo apt-get install ${hints[*]}" >&2
-fi
+runs=${RUNS:-3}
+size=$((${SIZE_MIB:-32} * 1048576))
+methods=${METHODS:-"stored shrink reduce1 reduce2 reduce3 reduce4 implode4k implode8k implode4k-lit implode8k-lit
+  pack squeeze crunch5 crunch6 crunch7 crunch8 squash lh0 lh1"}
+gnu_time=/usr/bin/time
+[ -x "$gnu_time" ] || { echo "GNU time is needed for the memory figures: sudo apt-get install time" >&2; exit 1; }
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_SANITIZE=OFF >/dev/null
-ninja -C "$build" unpack >/dev/null
+ninja -C "$build" unpack mkarchive >"$build/bench-build.log" || { cat "$build/bench-build.log"; exit 1; }
 exe=$build/unpack/unpack
+mk=$build/tools/mkarchive
+data=$build/bench-data
+[ "${FRESH:-0}" = 1 ] && rm -rf "$data"
+mkdir -p "$data"
+
+# Repeats the files named on stdin into $1 until it holds $size bytes.
+fill_to_size() {
+  local out=$1 files
+  files=$(cat)
+  : >"$out.part"
+  while [ "$(stat -c %s "$out.part")" -lt "$size" ]; do
+    # shellcheck disable=SC2086
+    cat $files >>"$out.part"
+  done
+  truncate -s "$size" "$out.part"
+  mv "$out.part" "$out"
+}
+if [ ! -f "$data/text.dat" ] || [ "$(stat -c %s "$data/text.dat")" -ne "$size" ]; then
+  (cd "$repo" && git ls-files '*.cpp' '*.h' '*.md' '*.sh' '*.txt' | while read -r f; do [ -f "$f" ] && echo "$repo/$f"; done) | fill_to_size "$data/text.dat"
+  rm -f "$data"/text-*
+fi
+if [ ! -f "$data/binary.dat" ] || [ "$(stat -c %s "$data/binary.dat")" -ne "$size" ]; then
+  find "$build" -name '*.so' -o -name '*.a' -o -path '*/tests/*_tests' -type f | sort | fill_to_size "$data/binary.dat"
+  rm -f "$data"/binary-*
+fi
+
+kind_of() {
+  case $1 in
+  stored | shrink | reduce* | implode*) echo zip ;;
+  lh0 | lh1) echo lzh ;;
+  *) echo arc ;;
+  esac
+}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export OS2_PREFIX=$work/prefix
-mkdir -p "$work/run/out"
-cd "$work/run"
 
-# Unpacked bytes of an archive, summed from the manifest.
-unpacked_bytes() {
-  awk -F'\t' -v a="$1" '$1 == a { s += $6 } END { print s + 0 }' "$corpus/MANIFEST.tsv"
-}
-
-# Mean seconds per run of the extractor with the given arguments.
-mean_seconds() {
-  if command -v hyperfine >/dev/null; then
-    hyperfine --style none --warmup 2 --runs "$runs" --export-csv "$work/h.csv" \
-      "$(printf '%q ' "$exe" "$@")" >/dev/null 2>&1
-    awk -F, 'NR == 2 { print $2 }' "$work/h.csv"
-  else
-    "$exe" "$@" >/dev/null
-    local start end
-    start=$(date +%s.%N)
-    for ((i = 0; i < runs; i++)); do "$exe" "$@" >/dev/null; done
-    end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" -v n="$runs" 'BEGIN { print (e - s) / n }'
-  fi
-}
-
-echo "unpack, release build; $runs runs each; MB/s counts unpacked bytes"
-printf '\n%-28s %10s %10s %9s %10s %9s\n' archive unpacked "test ms" "test MB/s" "extract ms" "ext MB/s"
-for a in "${archives[@]}"; do
-  [ -f "$corpus/$a" ] || { echo "missing: $corpus/$a" >&2; continue; }
-  cp "$corpus/$a" .
-  bytes=$(unpacked_bytes "$a")
-  t=$(mean_seconds -t "$a")
-  x=$(mean_seconds -o "$a" 'out\')
-  awk -v a="$a" -v b="$bytes" -v t="$t" -v x="$x" 'BEGIN {
-    printf "%-28s %10d %10.2f %9.1f %10.2f %9.1f\n", a, b, t * 1000, b / t / 1e6, x * 1000, b / x / 1e6 }'
-  rm -f "$a"
-  rm -rf out && mkdir out
-done
-
-if command -v valgrind >/dev/null; then
-  printf '\n%-28s %16s %12s\n' "instructions (unpack -t)" instructions "per byte"
-  for a in "${counted[@]}"; do
-    cp "$corpus/$a" .
-    bytes=$(unpacked_bytes "$a")
-    ir=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$exe" -t "$a" 2>&1 >/dev/null |
-      awk '/Collected/ { print $NF }')
-    awk -v a="$a" -v i="$ir" -v b="$bytes" 'BEGIN { printf "%-28s %16d %12.1f\n", a, i, i / b }'
-    rm -f "$a"
+# Best wall time in seconds and the largest peak RSS in KiB of $runs runs of the extractor.
+measure() {
+  local best="" rss=0 t0 t1 t m
+  for ((i = 0; i < runs; i++)); do
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    t0=$(date +%s%N)
+    (cd "$work" && "$gnu_time" -f %M -o "$work/rss" "$exe" "$@" >"$work/log")
+    t1=$(date +%s%N)
+    grep -q -- '- ok$' "$work/log" || { echo "unpack did not report ok:" >&2; cat "$work/log" >&2; return 1; }
+    t=$((t1 - t0))
+    m=$(tail -n 1 "$work/rss")
+    [ -z "$best" ] || [ "$t" -lt "$best" ] && best=$t
+    [ "$m" -gt "$rss" ] && rss=$m
   done
-fi
+  echo "$best $rss"
+}
+
+echo "unpack, release build; members of $((size / 1048576)) MiB; best of $runs runs; MB/s = 10^6 bytes of output per second"
+printf '\n%-14s %-7s %9s %10s %12s %10s %12s\n' method data packed "test MB/s" "test RSS KiB" "ext MB/s" "ext RSS KiB"
+for m in $methods; do
+  kind=$(kind_of "$m")
+  for d in text binary; do
+    archive=$data/$d-$m.$kind
+    if [ ! -f "$archive" ]; then
+      cp "$data/$d.dat" "$work/$d.dat"
+      "$mk" -C "$work" -m "$m" "$archive" "$d.dat" >/dev/null
+      rm -f "$work/$d.dat"
+    fi
+    ln -sf "$archive" "$work/BENCH.$kind"
+    read -r tt tr < <(measure -t "BENCH.$kind")
+    read -r xt xr < <(measure -o "BENCH.$kind" 'out\')
+    packed=$(stat -L -c %s "$archive")
+    awk -v m="$m" -v d="$d" -v p="$packed" -v s="$size" -v tt="$tt" -v tr="$tr" -v xt="$xt" -v xr="$xr" 'BEGIN {
+      printf "%-14s %-7s %8.1f%% %10.0f %12d %10.0f %12d\n", m, d, 100 * p / s, s / (tt / 1e9) / 1e6, tr,
+        s / (xt / 1e9) / 1e6, xr }'
+  done
+done

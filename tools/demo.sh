@@ -10,7 +10,7 @@ root=$PWD
 build=$root/${QUARN_BUILD_DIR:-build}
 tools/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$build" install_program unpack mkarchive os2profile
+ninja -C "$build" install_program unpack mkarchive mkdrawing os2profile quafile filedlg
 
 demo=${QUARN_DEMO_DIR:-$(mktemp -d)}
 mkdir -p "$demo"
@@ -54,6 +54,8 @@ END
 export OS2_PREFIX=$demo/prefix
 export OS2_DRIVES="$(cat "$demo/diskettes/drives.images");C:=$OS2_PREFIX/drive_c;Z:=/"
 export OS2_TRANSCRIPT=$demo/transcript.txt
+# Headless even where a display is at hand: the script plays the person.
+export OS2_DISPLAY=headless
 # The installer starts UNPACK.EXE by name: beside itself, else on PATH.
 status=0
 (cd "$demo" && PATH="$build/unpack:$PATH" OS2_SCRIPT=install.script "$build/install/install") \
@@ -73,6 +75,28 @@ echo "== The user profile (os2profile)"
 "$build/tools/os2profile"
 echo "== The program groups (os2profile --groups)"
 "$build/tools/os2profile" --groups
+
+# The installed drawing program's file dialog, loaded from C:\OS2\DLL, on the installed samples.
+cat >"$demo/quarndrw.script" <<END
+timeout 30
+wait dialog 1
+expect 106 "FLOWER.QDW\\nHOUSE.QDW\\nLOGO.QDW\\nMAP.QDW"
+select 106 "HOUSE.QDW"
+screenshot $demo/filedlg.png
+click "Open"
+END
+echo
+echo "== The installed QuarnDraw! opens its file dialog (C:\QUARN\QUARNDRW.EXE *.QDW)"
+dialog_status=0
+if [ -x "$OS2_PREFIX/drive_c/QUARN/QUARNDRW.EXE" ]; then
+  (cd "$OS2_PREFIX/drive_c/QUARN" && OS2_SCRIPT="$demo/quarndrw.script" ./QUARNDRW.EXE '*.QDW') \
+    2>"$demo/quarndrw.stderr" || dialog_status=$?
+  [ -s "$demo/quarndrw.stderr" ] && sed 's/^/  /' "$demo/quarndrw.stderr"
+else
+  echo "(not installed)"
+  dialog_status=1
+fi
+
 echo
 echo "== Screenshots in $demo"
 ls "$demo"/*.png 2>/dev/null || echo "(none)"
@@ -84,6 +108,11 @@ if [ "$status" -ne 0 ] || ! grep -q '^close dialog 31 ' "$OS2_TRANSCRIPT" 2>/dev
   if ! grep -q '"Disk 1 of 4"' "$OS2_TRANSCRIPT" 2>/dev/null; then
     echo "  The installer never asked for diskette 1: its worker (install/worker.cpp) does not install yet."
   fi
+  exit 1
+fi
+if [ "$dialog_status" -ne 0 ]; then
+  echo
+  echo "DEMO FAILED: the installed file dialog did not open HOUSE.QDW (exit status $dialog_status)."
   exit 1
 fi
 echo

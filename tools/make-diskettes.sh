@@ -5,9 +5,10 @@
 #
 # OUTDIR/folders/disk1..4 and OUTDIR/images/disk1..4.img hold the same files; OUTDIR/drives.folders
 # and OUTDIR/drives.images are OS2_DRIVES values that put them into drive A:. BUILDDIR (default
-# build) must hold the built install and tools/mkarchive. The programs, fonts, samples and filters
-# are small stand-in files that say what they are; so is QUAFILE.DLL until the file dialog library
-# is built.
+# build) must hold the built install and tools/mkarchive. QUAFILE.DLL is the built file dialog library,
+# QUARNDRW.EXE the file dialog's host program (filedlg) and the samples are drawings with previews
+# (mkdrawing); the other programs, the fonts and the filters are stand-in text files that say what
+# they are. Every archive is packed by one of its kind's methods.
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: $0 OUTDIR [BUILDDIR]" >&2; exit 2; }
@@ -16,7 +17,8 @@ mkdir -p "$1"
 out=$(cd "$1" && pwd)
 build=$(cd "${2:-$here/build}" && pwd)
 mkarchive=$build/tools/mkarchive
-for need in "$build/install/install" "$mkarchive"; do
+mkdrawing=$build/tools/mkdrawing
+for need in "$build/install/install" "$mkarchive" "$mkdrawing" "$build/tools/filedlg" "$build/quafile/libquafile.so"; do
   [ -x "$need" ] || { echo "$0: $need is missing: build it first" >&2; exit 1; }
 done
 for tool in mkfs.fat mcopy; do
@@ -29,12 +31,20 @@ stamp="1991-05-14 12:00:00"
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 
-# stand_in NAME TEXT: a small text file (CR LF line ends, as on the diskettes of the time).
+# stand_in NAME TEXT: a text file of a few kilobytes that says what it stands for, as a program's
+# description would (CR LF line ends, as on the diskettes of the time).
 stand_in() {
-  printf '%s\r\n' "$2" >"$staging/$1"
+  {
+    printf '%s\r\n' "$2" ""
+    for part in 1 2 3 4 5 6 7 8 9 10 11 12; do
+      printf '%s\r\n' "Part $part of $1: this stand-in file takes the place of the real one on the demo" \
+        "diskettes, so that the installation has something of the right kind to unpack, copy and list." \
+        "Its text repeats with small changes, as the tables and messages inside real programs do." ""
+    done
+  } >"$staging/$1"
 }
 
-stand_in QUARNDRW.EXE "QUARNDRW.EXE: stand-in for QuarnDraw!, the drawing program, on the demo diskettes."
+cp "$build/tools/filedlg" "$staging/QUARNDRW.EXE"
 stand_in GLYPHUS.EXE "GLYPHUS.EXE: stand-in for Glyphus, the font editor, on the demo diskettes."
 stand_in VECTRA.EXE "VECTRA.EXE: stand-in for Quarntrc, the bitmap tracer, on the demo diskettes."
 stand_in TESSERA.EXE "TESSERA.EXE: stand-in for Tessera, the tile designer, on the demo diskettes."
@@ -48,9 +58,11 @@ for font in SERIF SANS MONO SCRIPT; do
   stand_in "$font.FNT" "$font.FNT: stand-in outline font for QuarnDraw!."
 done
 stand_in SYMBOL.FNT "SYMBOL.FNT: stand-in symbol font for QuarnDraw!."
-for sample in LOGO MAP FLOWER; do
-  stand_in "$sample.QDW" "$sample.QDW: stand-in QuarnDraw! drawing."
-done
+# Drawings whose previews the file dialog shows.
+"$mkdrawing" --picture strokes --save-count 3 "$staging/LOGO.QDW"
+"$mkdrawing" --picture shapes --save-count 7 "$staging/MAP.QDW"
+"$mkdrawing" --picture flower --save-count 2 "$staging/FLOWER.QDW"
+"$mkdrawing" --picture house --save-count 1 "$staging/HOUSE.QDW"
 stand_in CLOCK.EPS "CLOCK.EPS: stand-in clipart image in EPS format."
 stand_in HOUSE.PCX "HOUSE.PCX: stand-in clipart image in PCX format."
 for filter in EPS PCX TIFF; do
@@ -58,12 +70,7 @@ for filter in EPS PCX TIFF; do
 done
 stand_in METAFILE.FLT "METAFILE.FLT: stand-in metafile export filter for QuarnDraw!."
 
-quafile=$build/quafile/libquafile.so
-if [ -f "$quafile" ]; then
-  cp "$quafile" "$staging/QUAFILE.DLL"
-else
-  stand_in QUAFILE.DLL "QUAFILE.DLL: stand-in for the file dialog library, which is not built yet."
-fi
+cp "$build/quafile/libquafile.so" "$staging/QUAFILE.DLL"
 cp "$build/install/install" "$staging/INSTALL.EXE"
 find "$staging" -type f -exec touch -d "$stamp" {} +
 
@@ -72,10 +79,13 @@ find "$staging" -type f -exec touch -d "$stamp" {} +
 declare -A archives=(
   [1]="PROGRAMS.ZIP:QUARNDRW.EXE,GLYPHUS.EXE TOOLS.LZH:VECTRA.EXE,TESSERA.EXE SETTINGS.ARC:QUARNDRW.INI,WIN.INI"
   [2]="FONTS.LZH:SERIF.FNT,SANS.FNT,MONO.FNT,SCRIPT.FNT SYMBOLS.ARC:SYMBOL.FNT"
-  [3]="SAMPLES.ZIP:LOGO.QDW,MAP.QDW,FLOWER.QDW CLIPART.ARC:CLOCK.EPS,HOUSE.PCX"
+  [3]="SAMPLES.ZIP:LOGO.QDW,MAP.QDW,FLOWER.QDW,HOUSE.QDW CLIPART.ARC:CLOCK.EPS,HOUSE.PCX"
   [4]="FILTERS.ARC:EPS.FLT,PCX.FLT,TIFF.FLT EXPORT.LZH:METAFILE.FLT"
 )
 declare -A loose=([1]="INSTALL.EXE QUAFILE.DLL")
+# Each archive packed by a method of its kind, so that the extractor's decoders all take part.
+declare -A methods=([PROGRAMS.ZIP]=implode8k-lit [TOOLS.LZH]=lh1 [SETTINGS.ARC]=crunch8 [FONTS.LZH]=lh1
+  [SYMBOLS.ARC]=squeeze [SAMPLES.ZIP]=shrink [CLIPART.ARC]=squash [FILTERS.ARC]=crunch8 [EXPORT.LZH]=lh1)
 
 rm -rf "$out/folders" "$out/images"
 mkdir -p "$out/folders" "$out/images"
@@ -89,7 +99,7 @@ for n in 1 2 3 4; do
   for spec in ${archives[$n]}; do
     archive=${spec%%:*}
     IFS=, read -r -a members <<<"${spec#*:}"
-    "$mkarchive" -C "$staging" "$disk/$archive" "${members[@]}"
+    "$mkarchive" -C "$staging" -m "${methods[$archive]}" "$disk/$archive" "${members[@]}"
     touch -d "$stamp" "$disk/$archive"
   done
   image=$out/images/disk$n.img

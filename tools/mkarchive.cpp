@@ -1,4 +1,4 @@
-// mkarchive: writes files from disk as stored members of a ZIP, ARC or LZH archive.
+// mkarchive: writes files from disk as members of a ZIP, ARC or LZH archive, each packed by a method.
 #include "archive_writer.h"
 
 #include <sys/stat.h>
@@ -14,12 +14,30 @@
 namespace {
 
 using quarn_tools::ArchiveKind;
-using quarn_tools::StoredMember;
+using quarn_tools::ArchiveMember;
 
 constexpr const char *kUsage =
-    "usage: mkarchive [-C DIR] ARCHIVE.{zip,arc,lzh} FILE...\n"
-    "  Stores each FILE (a path relative to DIR, default the working directory) under that name.\n"
-    "  The extension of ARCHIVE chooses the kind; ARC members cannot be in folders.\n";
+    "usage: mkarchive [-C DIR] [-m METHOD] [-s PASSWORD] ARCHIVE.{zip,arc,lzh} [-m METHOD] [-s PASSWORD] FILE...\n"
+    "  Writes each FILE (a path relative to DIR, default the working directory) under that name.\n"
+    "  The extension of ARCHIVE chooses the kind; ARC members cannot be in folders.\n"
+    "  -m and -s apply to the files after them. -s enciphers ZIP members (an empty PASSWORD stops).\n"
+    "  METHOD (default stored):\n"
+    "    any kind: stored, best (the smallest of the kind's methods)\n"
+    "    ZIP: shrink, reduce1 to reduce4, implode4k, implode8k, implode4k-lit, implode8k-lit\n"
+    "    ARC: pack, squeeze, crunch5, crunch6, crunch7, crunch8, squash\n"
+    "    LZH: lh0, lh1\n";
+
+// What the options before a file ask for it.
+struct Options {
+    quarn_tools::ArchiveMethod method = quarn_tools::ArchiveMethod::Stored;
+    std::string password;
+};
+
+int Usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
 
 // The packed DOS date and time of a host time, in local time; DOS dates run from 1980 to 2107.
 void DosDateTime(time_t when, uint16_t &date, uint16_t &time)
@@ -35,7 +53,7 @@ void DosDateTime(time_t when, uint16_t &date, uint16_t &time)
 }
 
 // The member a file on disk becomes; false, with a message printed, when it cannot be read.
-bool ReadMember(const std::string &dir, const std::string &name, ArchiveKind kind, StoredMember &m)
+bool ReadMember(const std::string &dir, const std::string &name, ArchiveKind kind, ArchiveMember &m)
 {
     m.name = name;
     if (kind == ArchiveKind::Lzh)
@@ -90,27 +108,51 @@ bool WriteFileWhole(const std::string &path, const std::string &bytes)
 int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string dir;
+    std::string dir, archive;
     if (args.size() >= 2 && args[0] == "-C") {
         dir = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
     ArchiveKind kind{};
-    if (args.size() < 2 || !quarn_tools::KindFromName(args[0], kind)) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    Options options;
+    std::vector<std::pair<std::string, Options>> files;
+    bool fOptionUnused = false;  // an option after the last file would apply to none
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-m" || args[i] == "-s") {
+            if (i + 1 == args.size())
+                return Usage();
+            bool fPassword = args[i] == "-s";
+            const std::string &value = args[++i];
+            fOptionUnused = true;
+            if (fPassword) {
+                options.password = value;
+            } else if (!quarn_tools::MethodFromName(value, options.method)) {
+                std::fprintf(stderr, "mkarchive: unknown method: %s\n", value.c_str());
+                return Usage();
+            }
+        } else if (archive.empty()) {
+            archive = args[i];
+        } else {
+            files.emplace_back(args[i], options);
+            fOptionUnused = false;
+        }
     }
-    std::vector<StoredMember> members(args.size() - 1);
-    for (size_t i = 1; i < args.size(); ++i)
-        if (!ReadMember(dir, args[i], kind, members[i - 1]))
+    if (files.empty() || fOptionUnused || !quarn_tools::KindFromName(archive, kind))
+        return Usage();
+    std::vector<ArchiveMember> members(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!ReadMember(dir, files[i].first, kind, members[i]))
             return 1;
+        members[i].method = files[i].second.method;
+        members[i].password = files[i].second.password;
+    }
     std::string why = quarn_tools::CheckArchive(kind, members);
     if (!why.empty()) {
-        std::fprintf(stderr, "mkarchive: %s: %s\n", args[0].c_str(), why.c_str());
+        std::fprintf(stderr, "mkarchive: %s: %s\n", archive.c_str(), why.c_str());
         return 1;
     }
-    if (!WriteFileWhole(args[0], quarn_tools::WriteArchive(kind, members))) {
-        std::fprintf(stderr, "mkarchive: %s: cannot be written\n", args[0].c_str());
+    if (!WriteFileWhole(archive, quarn_tools::WriteArchive(kind, members))) {
+        std::fprintf(stderr, "mkarchive: %s: cannot be written\n", archive.c_str());
         return 1;
     }
     return 0;

@@ -18,10 +18,10 @@ typedef struct tag_crunch_entry {
 } crunch_entry;
 
 static crunch_entry saTable[CRUNCH_TABLE_SIZE];
+/* A code's string is found from its last byte, so it is laid down from the end of the stack. */
 static BYTE string_stack[CRUNCH_STACK_SIZE];
-static USHORT susStackTop;
+static USHORT susStackTop; /* bytes on the stack */
 static BOOL sfNewHash;
-static BOOL sfFirstCode;
 static USHORT susOldCode;
 static BYTE sbFinChar;
 static USHORT susFreeCount;
@@ -72,13 +72,12 @@ void init_old_crunch(BOOL fNewHash)
     for (USHORT v = 0; v < 256; v++)
         add_table_entry(CRUNCH_NO_PRED, (BYTE)v);
     susStackTop = 0;
-    sfFirstCode = TRUE;
     ssNibble = -1;
     susFreeCount = CRUNCH_FREE_START;
 }
 
 /* Two codes in three bytes, high bits first. */
-static SHORT read_12bit_code(void)
+static inline SHORT read_12bit_code(void)
 {
     BYTE b1 = read_member_byte();
     if (end_of_input != 0)
@@ -95,36 +94,36 @@ static SHORT read_12bit_code(void)
     return sCode;
 }
 
-/* Damaged data can chain entries into loops; the stack limit ends them. */
-static void push_string_byte(BYTE v)
-{
-    string_stack[susStackTop++] = v;
-    if (susStackTop > CRUNCH_STACK_LIMIT)
-        end_of_input = -3;
-}
-
-/* Puts the string of the next code on the stack, last byte first. */
-static BOOL decode_next_string(void)
+/* Puts the string of the next code on the stack. Damaged data can chain entries into loops; the
+   stack limit ends them. */
+static inline BOOL decode_next_string(void)
 {
     SHORT sNewCode = read_12bit_code();
-    USHORT usCode;
+    BYTE *const pbEnd = string_stack + CRUNCH_STACK_SIZE;
+    USHORT usCode, cb = 0;
 
     if (sNewCode < 0)
         return FALSE;
     usCode = (USHORT)sNewCode;
     if (!saTable[usCode].fUsed) {
         /* The entry this step defines: the previous string and its own first byte. */
-        push_string_byte(sbFinChar);
+        pbEnd[-++cb] = sbFinChar;
         usCode = susOldCode;
     }
-    while (saTable[usCode].usPred != CRUNCH_NO_PRED && end_of_input == 0) {
-        push_string_byte(saTable[usCode].bFollower);
+    while (saTable[usCode].usPred != CRUNCH_NO_PRED) {
+        pbEnd[-++cb] = saTable[usCode].bFollower;
         usCode = saTable[usCode].usPred;
+        if (cb > CRUNCH_STACK_LIMIT) {
+            susStackTop = cb;
+            end_of_input = -3;
+            return FALSE;
+        }
     }
-    if (end_of_input != 0)
-        return FALSE;
     sbFinChar = saTable[usCode].bFollower;
-    push_string_byte(sbFinChar);
+    pbEnd[-++cb] = sbFinChar;
+    susStackTop = cb;
+    if (cb > CRUNCH_STACK_LIMIT)
+        end_of_input = -3;
     if (susFreeCount != 0) {
         add_table_entry(susOldCode, sbFinChar);
         susFreeCount--;
@@ -133,34 +132,35 @@ static BOOL decode_next_string(void)
     return TRUE;
 }
 
-SHORT old_crunch_byte(void)
+/* Writes the stack's string, directly for method 5 or through the run-length stage, and empties it. */
+static inline void write_crunch_string(BOOL fRunLength, rle_state *pRle)
 {
-    if (sfFirstCode) {
-        SHORT sCode = read_12bit_code();
-        sfFirstCode = FALSE;
-        if (sCode < 0)
-            return -1;
-        susOldCode = (USHORT)sCode;
-        sbFinChar = saTable[susOldCode].bFollower;
-        return sbFinChar;
-    }
-    if (susStackTop == 0 && !decode_next_string())
-        return -1;
-    return string_stack[--susStackTop];
+    const BYTE *pb = string_stack + CRUNCH_STACK_SIZE - susStackTop;
+
+    if (fRunLength)
+        put_rle_run(pRle, pb, susStackTop);
+    else
+        put_output_run(0, pb, susStackTop);
+    susStackTop = 0;
 }
 
 void arc_uncrunch_member(void)
 {
     BOOL fRunLength = member_method != 5;
+    rle_state rle = rle_begin();
+    SHORT sCode;
 
     init_old_crunch(member_method == 7);
-    for (;;) {
-        SHORT sByte = old_crunch_byte();
-        if (end_of_input != 0 || sByte < 0)
-            break;
-        if (fRunLength)
-            put_rle_byte((BYTE)sByte);
-        else
-            put_output_byte(0, (BYTE)sByte);
+    /* The first code is a single byte and adds no entry. */
+    sCode = read_12bit_code();
+    if (sCode >= 0) {
+        susOldCode = (USHORT)sCode;
+        sbFinChar = saTable[susOldCode].bFollower;
+        string_stack[CRUNCH_STACK_SIZE - ++susStackTop] = sbFinChar;
+        write_crunch_string(fRunLength, &rle);
+        /* A string that reached the stack limit with its last byte is not written either. */
+        while (decode_next_string() && end_of_input == 0)
+            write_crunch_string(fRunLength, &rle);
     }
+    rle_end(&rle);
 }

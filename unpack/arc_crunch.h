@@ -13,8 +13,6 @@ USHORT new_hash(USHORT usPred, BYTE bFoll);
 
 /* Clears the table and enters the 256 single bytes; fNewHash selects the hash of method 7. */
 void init_old_crunch(BOOL fNewHash);
-/* The next decoded byte, or -1 at the end (end_of_input then says why). */
-SHORT old_crunch_byte(void);
 
 /* Methods 5 to 7, chosen by member_method: 5 writes directly, 6 and 7 through the
    run-length stage; 7 uses the second hash. */

@@ -11,148 +11,158 @@
 
 static USHORT sausPrefix[LZW_TABLE_SIZE];
 static BYTE sabSuffix[LZW_TABLE_SIZE];
+/* A code's string is found from its last byte, so it is laid down from the end of the stack. */
 static BYTE string_stack[LZW_TABLE_SIZE];
-static BOOL sfSquashed;
-static USHORT susBits;      /* n_bits, the current code width */
-static USHORT susMaxBits;
-static USHORT susMaxCode;   /* largest code of the current width, or the code limit */
-static USHORT susCodeLimit;
-static USHORT susFreeEnt;
-static BOOL sfClear;
-/* Two bytes of slack let every code be taken from three bytes; bytes past the group's end
-   never reach a code's bits. */
-static BYTE sabGroup[LZW_GROUP_SIZE + 2];
-static SHORT ssBitOffset;
-static SHORT ssGroupBits;   /* bit positions at which a whole code still starts */
+
+/* The decoder's state, a local of the member loop that no output byte can alias. */
+typedef struct tag_lzw_state {
+    BOOL fSquashed;
+    USHORT usBits;    /* n_bits, the current code width */
+    USHORT usMaxBits;
+    USHORT usMaxCode; /* largest code of the current width, or the code limit */
+    USHORT usCodeLimit;
+    USHORT usFreeEnt;
+    BOOL fClear;
+    /* Two bytes of slack let every code be taken from three bytes; bytes past the group's end
+       never reach a code's bits. */
+    BYTE abGroup[LZW_GROUP_SIZE + 2];
+    SHORT sBitOffset;
+    SHORT sGroupBits; /* bit positions at which a whole code still starts */
+    rle_state rle;    /* crunched members only */
+} lzw_state;
 
 /* Reads the next group of n_bits bytes; FALSE when no byte is left. */
-static BOOL read_code_group(void)
+static BOOL read_code_group(lzw_state *p)
 {
     USHORT cb = 0;
 
-    if (susFreeEnt > susMaxCode) {
-        susBits++;
-        susMaxCode = susBits == susMaxBits ? susCodeLimit : (USHORT)((1U << susBits) - 1);
+    if (p->usFreeEnt > p->usMaxCode) {
+        p->usBits++;
+        p->usMaxCode = p->usBits == p->usMaxBits ? p->usCodeLimit : (USHORT)((1U << p->usBits) - 1);
     }
-    if (sfClear) {
-        sfClear = FALSE;
-        susBits = 9;
-        susMaxCode = 511;
+    if (p->fClear) {
+        p->fClear = FALSE;
+        p->usBits = 9;
+        p->usMaxCode = 511;
     }
-    while (cb < susBits) {
+    while (cb < p->usBits) {
         BYTE b = read_member_byte();
         if (end_of_input != 0)
             break;
-        sabGroup[cb++] = b;
+        p->abGroup[cb++] = b;
     }
     if (cb == 0)
         return FALSE;
-    if (cb < susBits) /* a short last group: its missing bits read as 0, not as old bytes */
-        memset(sabGroup + cb, 0, sizeof sabGroup - cb);
-    ssBitOffset = 0;
-    ssGroupBits = (SHORT)(cb * 8 - (susBits - 1));
+    if (cb < p->usBits) /* a short last group: its missing bits read as 0, not as old bytes */
+        memset(p->abGroup + cb, 0, sizeof p->abGroup - cb);
+    p->sBitOffset = 0;
+    p->sGroupBits = (SHORT)(cb * 8 - (p->usBits - 1));
     return TRUE;
 }
 
 /* The next code, least significant bit first; -2 (also in end_of_input) at the end. */
-static SHORT read_lzw_code(void)
+static inline SHORT read_lzw_code(lzw_state *p)
 {
-    if ((sfClear || ssBitOffset >= ssGroupBits || susFreeEnt > susMaxCode) && !read_code_group()) {
+    if ((p->fClear || p->sBitOffset >= p->sGroupBits || p->usFreeEnt > p->usMaxCode) && !read_code_group(p)) {
         end_of_input = -2;
         return -2;
     }
-    USHORT usByte = (USHORT)ssBitOffset >> 3;
-    ULONG ulBits = sabGroup[usByte] | ((ULONG)sabGroup[usByte + 1] << 8) | ((ULONG)sabGroup[usByte + 2] << 16);
-    USHORT usCode = (USHORT)((ulBits >> (ssBitOffset & 7)) & ((1UL << susBits) - 1));
-    ssBitOffset = (SHORT)(ssBitOffset + susBits);
-    return (SHORT)(sfSquashed ? usCode : usCode & 0x0FFF);
+    USHORT usByte = (USHORT)p->sBitOffset >> 3;
+    ULONG ulBits = p->abGroup[usByte] | ((ULONG)p->abGroup[usByte + 1] << 8) | ((ULONG)p->abGroup[usByte + 2] << 16);
+    USHORT usCode = (USHORT)((ulBits >> (p->sBitOffset & 7)) & ((1UL << p->usBits) - 1));
+    p->sBitOffset = (SHORT)(p->sBitOffset + p->usBits);
+    return (SHORT)(p->fSquashed ? usCode : usCode & 0x0FFF);
 }
 
-/* Writes the stack from the top down, so the string comes out in order. */
-static void write_string_stack(USHORT usTop)
+/* Writes the last cb bytes of the stack, the string in order. */
+static inline void write_string_stack(lzw_state *p, USHORT cb)
 {
-    if (sfSquashed)
-        while (usTop != 0)
-            put_output_byte(0, string_stack[--usTop]);
+    const BYTE *pb = string_stack + LZW_TABLE_SIZE - cb;
+
+    if (p->fSquashed)
+        put_output_run(0, pb, cb);
     else
-        while (usTop != 0)
-            put_rle_byte(string_stack[--usTop]);
+        put_rle_run(&p->rle, pb, cb);
 }
 
-/* Puts the string of a code on the stack, last byte first, and sets finchar to its first
-   byte. Damaged tables can loop; a string longer than the stack ends the member. */
-static BOOL expand_code(USHORT usCode, USHORT usOldCode, BYTE *pbFinChar, USHORT *pusTop)
+/* Puts the string of a code on the stack and sets finchar to its first byte. Damaged tables
+   can loop; a string longer than the stack ends the member. */
+static inline BOOL expand_code(USHORT usCode, USHORT usOldCode, USHORT usFreeEnt, BYTE *pbFinChar, USHORT *pcb)
 {
-    USHORT usTop = 0;
+    USHORT cb = 0;
 
-    if (usCode == susFreeEnt) {
-        string_stack[usTop++] = *pbFinChar;
+    if (usCode == usFreeEnt) {
+        string_stack[LZW_TABLE_SIZE - ++cb] = *pbFinChar;
         usCode = usOldCode;
     }
     while (usCode >= 256) {
-        if (usTop == LZW_TABLE_SIZE)
+        if (cb == LZW_TABLE_SIZE)
             return FALSE;
-        string_stack[usTop++] = sabSuffix[usCode];
+        string_stack[LZW_TABLE_SIZE - ++cb] = sabSuffix[usCode];
         usCode = sausPrefix[usCode];
     }
-    if (usTop == LZW_TABLE_SIZE)
+    if (cb == LZW_TABLE_SIZE)
         return FALSE;
     *pbFinChar = sabSuffix[usCode];
-    string_stack[usTop++] = *pbFinChar;
-    *pusTop = usTop;
+    string_stack[LZW_TABLE_SIZE - ++cb] = *pbFinChar;
+    *pcb = cb;
     return TRUE;
 }
 
-static void reset_lzw_tables(BOOL fSquashed)
+static void reset_lzw_tables(lzw_state *p, BOOL fSquashed)
 {
-    sfSquashed = fSquashed;
-    sfClear = FALSE;
-    susCodeLimit = fSquashed ? 8192 : 4096;
-    susMaxBits = fSquashed ? 13 : 12;
-    susBits = 9;
-    susMaxCode = 511;
-    susFreeEnt = LZW_FIRST_FREE;
-    ssBitOffset = ssGroupBits = 0;
+    memset(p, 0, sizeof *p);
+    p->fSquashed = fSquashed;
+    p->usCodeLimit = fSquashed ? 8192 : 4096;
+    p->usMaxBits = fSquashed ? 13 : 12;
+    p->usBits = 9;
+    p->usMaxCode = 511;
+    p->usFreeEnt = LZW_FIRST_FREE;
     for (USHORT v = 0; v < 256; v++)
         sabSuffix[v] = (BYTE)v;
 }
 
 void lzw_decompress(BOOL fSquashed)
 {
-    USHORT usOldCode, usTop;
+    lzw_state s;
+    USHORT usOldCode, cb;
     BYTE bFinChar;
     SHORT sCode;
 
     if (!fSquashed)
         (void)read_member_byte(); /* the packer's code width, always 12 */
-    reset_lzw_tables(fSquashed);
-    sCode = read_lzw_code();
-    if (end_of_input == -2)
+    reset_lzw_tables(&s, fSquashed);
+    s.rle = rle_begin();
+    sCode = read_lzw_code(&s);
+    if (end_of_input == -2) {
+        rle_end(&s.rle);
         return;
+    }
     usOldCode = (USHORT)sCode;
-    bFinChar = string_stack[0] = (BYTE)sCode;
-    write_string_stack(1);
+    bFinChar = string_stack[LZW_TABLE_SIZE - 1] = (BYTE)sCode;
+    write_string_stack(&s, 1);
     while (end_of_input != -2) {
-        sCode = read_lzw_code();
+        sCode = read_lzw_code(&s);
         if (sCode == LZW_CLEAR_CODE) {
-            susFreeEnt = 256;
-            sfClear = TRUE;
-            sCode = read_lzw_code();
+            s.usFreeEnt = 256;
+            s.fClear = TRUE;
+            sCode = read_lzw_code(&s);
         }
         if (end_of_input == -2)
             break;
-        if ((USHORT)sCode > susFreeEnt || !expand_code((USHORT)sCode, usOldCode, &bFinChar, &usTop)) {
+        if ((USHORT)sCode > s.usFreeEnt || !expand_code((USHORT)sCode, usOldCode, s.usFreeEnt, &bFinChar, &cb)) {
             end_of_input = -2;
             break;
         }
-        write_string_stack(usTop);
-        if (susFreeEnt < susCodeLimit) {
-            sausPrefix[susFreeEnt] = usOldCode;
-            sabSuffix[susFreeEnt] = bFinChar;
-            susFreeEnt++;
+        write_string_stack(&s, cb);
+        if (s.usFreeEnt < s.usCodeLimit) {
+            sausPrefix[s.usFreeEnt] = usOldCode;
+            sabSuffix[s.usFreeEnt] = bFinChar;
+            s.usFreeEnt++;
         }
         usOldCode = (USHORT)sCode;
     }
+    rle_end(&s.rle);
 }
 
 void arc_lzw_member(void) { lzw_decompress(member_method == 9); }

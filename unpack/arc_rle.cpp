@@ -8,10 +8,13 @@ void reset_rle_stage(void) { vfRepeatPending = FALSE; }
 
 void arc_unpack_member(void)
 {
+    rle_state rle = rle_begin();
+
     for (;;) {
         BYTE b = read_member_byte();
         if (end_of_input != 0)
             break;
-        put_rle_byte(b);
+        put_rle_byte(&rle, b);
     }
+    rle_end(&rle);
 }

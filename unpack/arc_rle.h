@@ -9,24 +9,57 @@
 extern BOOL vfRepeatPending; /* a 0x90 was seen; the next byte is its count */
 extern BYTE vbRepeatByte;    /* last literal; kept from member to member as the packer did */
 
-/* Decodes one byte of the run-length code and writes what it stands for (CRC-16 mode). */
-static inline void put_rle_byte(BYTE b)
+/* A member loop's copy of the two, in locals that no output byte can alias: taken by
+   rle_begin, given back by rle_end. */
+typedef struct tag_rle_state {
+    BOOL fRepeatPending;
+    BYTE bRepeatByte;
+} rle_state;
+
+static inline rle_state rle_begin(void) { return {vfRepeatPending, vbRepeatByte}; }
+
+static inline void rle_end(const rle_state *p)
 {
-    if (vfRepeatPending) {
-        vfRepeatPending = FALSE;
+    vfRepeatPending = p->fRepeatPending;
+    vbRepeatByte = p->bRepeatByte;
+}
+
+/* Decodes one byte of the run-length code and writes what it stands for (CRC-16 mode). */
+static inline void put_rle_byte(rle_state *p, BYTE b)
+{
+    if (p->fRepeatPending) {
+        p->fRepeatPending = FALSE;
         if (b == 0)
             put_output_byte(0, RLE_MARKER);
         else
             while (--b) /* the count includes the copy already written */
-                put_output_byte(0, vbRepeatByte);
+                put_output_byte(0, p->bRepeatByte);
         return;
     }
     if (b == RLE_MARKER) {
-        vfRepeatPending = TRUE;
+        p->fRepeatPending = TRUE;
         return;
     }
-    vbRepeatByte = b;
+    p->bRepeatByte = b;
     put_output_byte(0, b);
+}
+
+/* Writes a decoded string (cb >= 1) through the stage: one without the marker, outside a run,
+   is written as it is and leaves its last byte to repeat. */
+static inline void put_rle_run(rle_state *p, const BYTE *pb, USHORT cb)
+{
+    USHORT cbPlain = 0;
+
+    /* A plain loop: strings are short, too short for a library search to pay. */
+    while (cbPlain < cb && pb[cbPlain] != RLE_MARKER)
+        cbPlain++;
+    if (!p->fRepeatPending && cbPlain == cb) {
+        put_output_run(0, pb, cb);
+        p->bRepeatByte = pb[cb - 1];
+        return;
+    }
+    for (USHORT i = 0; i < cb; i++)
+        put_rle_byte(p, pb[i]);
 }
 
 /* Every member starts outside a run. */

@@ -11,9 +11,6 @@
 void reset_squeeze_bits(void);
 /* Reads the node table; a count outside 0..513 ends the member (end_of_input -1). */
 void read_squeeze_tree(void);
-/* The next symbol, 0..255, or 256 at the end code or when the tree or the data are bad
-   (end_of_input is then -1). */
-USHORT decode_squeezed_byte(void);
 
 /* Method 4: tree, then symbols through the run-length stage, up to member_length bytes. */
 void arc_unsqueeze_member(void);

@@ -121,7 +121,7 @@ static USHORT detect_archive_kind(void)
     return 0;
 }
 
-static void process_archive(void)
+void process_archive(void)
 {
     USHORT usAction, usKind;
 

@@ -20,9 +20,14 @@ static USHORT sausChild[LZH_T];
 static USHORT sausParent[LZH_T + LZH_SYMBOLS]; /* entries from LZH_T on: the leaves' parents */
 static BYTE sabDictionary[LZH_N];
 
-/* Bit input, most significant bit first: the next bit is bit 31 of the buffer. */
-static ULONG sulBitBuffer;
-static USHORT susBitCount;
+/* Bit input, most significant bit first: the next bit is bit 63 of the buffer. The member loop
+   works on a copy in locals, which no output byte can alias. */
+typedef struct tag_melt_bits {
+    unsigned long long ullBuffer;
+    USHORT cBits;
+} melt_bits;
+
+static melt_bits sBits;
 
 /* The position code: the next 8 bits index these tables to give the upper 6 bits of the
    position and the length of their code; the lower 6 bits follow the code as they are. */
@@ -73,30 +78,32 @@ static constexpr lzh_initial_dictionary lzh_build_initial_dictionary()
 
 static constexpr lzh_initial_dictionary s_InitialDictionary = lzh_build_initial_dictionary();
 
-void lzh_reset_bits(void)
-{
-    sulBitBuffer = 0;
-    susBitCount = 0;
-}
+void lzh_reset_bits(void) { sBits = {0, 0}; }
 
-/* Tops the buffer up to more than 24 bits; past the member's data the bytes read as 0. */
-static void lzh_fill_bits(void)
+/* Tops the buffer up with the bytes already read, then, where they run out, to more than 24
+   bits through the reader; past the member's data the bytes read as 0. */
+static void lzh_fill_bits(melt_bits *pBits)
 {
-    while (susBitCount <= 24) {
+    while (pBits->cBits <= 56 && buffered_count != 0) {
+        pBits->ullBuffer |= (unsigned long long)input_buffer[read_index++] << (56 - pBits->cBits);
+        buffered_count--;
+        pBits->cBits += 8;
+    }
+    while (pBits->cBits <= 24) {
         BYTE b = end_of_input == 0 ? read_member_byte() : 0;
-        sulBitBuffer |= (ULONG)b << (24 - susBitCount);
-        susBitCount += 8;
+        pBits->ullBuffer |= (unsigned long long)b << (56 - pBits->cBits);
+        pBits->cBits += 8;
     }
 }
 
 /* The next cBits (1 to 8) bits, the first of them the most significant. */
-static inline USHORT lzh_read_bits(USHORT cBits)
+static inline USHORT lzh_read_bits(melt_bits *pBits, USHORT cBits)
 {
-    if (susBitCount < cBits)
-        lzh_fill_bits();
-    USHORT usValue = (USHORT)(sulBitBuffer >> (32 - cBits));
-    sulBitBuffer <<= cBits;
-    susBitCount -= cBits;
+    if (pBits->cBits < cBits)
+        lzh_fill_bits(pBits);
+    USHORT usValue = (USHORT)(pBits->ullBuffer >> (64 - cBits));
+    pBits->ullBuffer <<= cBits;
+    pBits->cBits -= cBits;
     return usValue;
 }
 
@@ -145,8 +152,23 @@ static void lzh_rebuild_tree(void)
     }
 }
 
+/* The last node from l on whose count is below k, given that l's is: the counts never fall in
+   node order, so a search that doubles its step finds the node a walk one by one would. */
+static inline USHORT lzh_last_below(USHORT l, USHORT k)
+{
+    USHORT usStep = 1;
+    while (l + usStep < LZH_T && sausFreq[l + usStep] < k) {
+        l += usStep;
+        usStep <<= 1;
+    }
+    for (usStep >>= 1; usStep != 0; usStep >>= 1)
+        if (l + usStep < LZH_T && sausFreq[l + usStep] < k)
+            l += usStep;
+    return l;
+}
+
 /* Counts one more use of symbol s and moves nodes so the frequencies stay in order. */
-static void lzh_update_tree(USHORT s)
+static inline void lzh_update_tree(USHORT s)
 {
     if (sausFreq[LZH_ROOT] == LZH_MAX_FREQ)
         lzh_rebuild_tree();
@@ -154,9 +176,7 @@ static void lzh_update_tree(USHORT s)
     do {
         USHORT k = ++sausFreq[x];
         if (k > sausFreq[x + 1]) {
-            USHORT l = x + 1;
-            while (sausFreq[l + 1] < k)
-                l++;
+            USHORT l = lzh_last_below(x + 1, k);
             sausFreq[x] = sausFreq[l];
             sausFreq[l] = k;
             USHORT i = sausChild[x];
@@ -175,28 +195,28 @@ static void lzh_update_tree(USHORT s)
     } while (x != 0);
 }
 
-static inline USHORT lzh_decode_char(void)
+static inline USHORT lzh_decode_char(melt_bits *pBits)
 {
     USHORT x = sausChild[LZH_ROOT];
     while (x < LZH_T) {
-        if (susBitCount == 0)
-            lzh_fill_bits();
-        x = sausChild[x + (sulBitBuffer >> 31)];
-        sulBitBuffer <<= 1;
-        susBitCount--;
+        if (pBits->cBits == 0)
+            lzh_fill_bits(pBits);
+        x = sausChild[x + (pBits->ullBuffer >> 63)];
+        pBits->ullBuffer <<= 1;
+        pBits->cBits--;
     }
     x -= LZH_T;
     lzh_update_tree(x);
     return x;
 }
 
-static inline USHORT lzh_decode_position(void)
+static inline USHORT lzh_decode_position(melt_bits *pBits)
 {
-    USHORT i = lzh_read_bits(8);
+    USHORT i = lzh_read_bits(pBits, 8);
     USHORT usHigh = (USHORT)(s_PositionTables.abCode[i] << 6);
     USHORT cExtra = s_PositionTables.abLength[i] - 2;
     /* The code's last bits and the plain 6 bits come in one read. */
-    i = (USHORT)((i << cExtra) | lzh_read_bits(cExtra));
+    i = (USHORT)((i << cExtra) | lzh_read_bits(pBits, cExtra));
     return usHigh | (i & 0x3F);
 }
 
@@ -204,11 +224,12 @@ void melt_member(void)
 {
     ULONG ulRemaining = member_length;
     USHORT r = LZH_N - LZH_F;
+    melt_bits bits = sBits;
 
     lzh_start_tree();
     memcpy(sabDictionary, s_InitialDictionary.ab, LZH_N);
     while (ulRemaining != 0) {
-        USHORT y = lzh_decode_char();
+        USHORT y = lzh_decode_char(&bits);
         if (y < 256) {
             put_output_byte(0, (BYTE)y);
             sabDictionary[r] = (BYTE)y;
@@ -216,7 +237,7 @@ void melt_member(void)
             ulRemaining--;
             continue;
         }
-        USHORT i = (USHORT)((r - lzh_decode_position() - 1) & (LZH_N - 1));
+        USHORT i = (USHORT)((r - lzh_decode_position(&bits) - 1) & (LZH_N - 1));
         USHORT cb = y - 256 + LZH_THRESHOLD + 1;
         /* A last match that reaches past the length is still written whole. */
         ulRemaining = cb < ulRemaining ? ulRemaining - cb : 0;
@@ -228,4 +249,5 @@ void melt_member(void)
             put_output_byte(0, b);
         } while (--cb != 0);
     }
+    sBits = bits;
 }

@@ -12,6 +12,7 @@ ULONG packed_remaining;
 SHORT end_of_input;
 USHORT member_flags;
 USHORT output_fill;
+USHORT output_crc_mark;
 ULONG output_count;
 USHORT crc16_register;
 ULONG crc32_register;
@@ -64,8 +65,21 @@ static void write_output(const BYTE *pb, USHORT cb)
         s_usWriteError = rc != NO_ERROR ? rc : ERROR_DISK_FULL;
 }
 
+void update_output_crc(SHORT sMode)
+{
+    const BYTE *pb = output_buffer + output_crc_mark;
+    USHORT cb = (USHORT)(output_fill - output_crc_mark);
+
+    if (sMode != 0)
+        crc32_register = crc32_update(crc32_register, pb, cb);
+    else
+        crc16_register = crc16_update(crc16_register, pb, cb);
+    output_crc_mark = output_fill;
+}
+
 void flush_output(SHORT sMode)
 {
+    update_output_crc(sMode);
     if (sMode < 0) {
         write_output(output_buffer, OUTPUT_BUFFER_SIZE - OUTPUT_WINDOW_KEEP);
         memmove(output_buffer, output_buffer + OUTPUT_BUFFER_SIZE - OUTPUT_WINDOW_KEEP, OUTPUT_WINDOW_KEEP);
@@ -74,18 +88,65 @@ void flush_output(SHORT sMode)
         write_output(output_buffer, OUTPUT_BUFFER_SIZE);
         output_fill = 0;
     }
+    output_crc_mark = output_fill;
+}
+
+void zip_fill_bits(USHORT n)
+{
+    while (zip_bit_count < n) {
+        zip_bit_buffer |= (ULONG)read_member_byte() << zip_bit_count;
+        zip_bit_count += 8;
+    }
+}
+
+void put_output_run_split(SHORT sMode, const BYTE *pb, USHORT cb)
+{
+    while (cb != 0) {
+        USHORT cbPart = (USHORT)(OUTPUT_BUFFER_SIZE - output_fill);
+        if (cb < cbPart)
+            cbPart = cb;
+        memcpy(output_buffer + output_fill, pb, cbPart);
+        output_fill += cbPart;
+        output_count += cbPart;
+        pb += cbPart;
+        cb = (USHORT)(cb - cbPart);
+        if (output_fill == OUTPUT_BUFFER_SIZE)
+            flush_output(sMode);
+    }
+}
+
+/* Copies cb bytes forward, one at a time as far as the result goes: a source that runs into the
+   bytes being written repeats them, with the distance as period. */
+static void copy_forward(BYTE *pbDst, const BYTE *pbSrc, USHORT cb)
+{
+    if (pbSrc >= pbDst || pbDst - pbSrc >= cb) {
+        memmove(pbDst, pbSrc, cb);
+        return;
+    }
+    /* Everything from pbSrc to the bytes written so far repeats the period, so each step can
+       copy all of it. */
+    for (BYTE *pbTo = pbDst; cb != 0;) {
+        USHORT cbStep = (USHORT)(pbTo - pbSrc) < cb ? (USHORT)(pbTo - pbSrc) : cb;
+        memcpy(pbTo, pbSrc, cbStep);
+        pbTo += cbStep;
+        cb = (USHORT)(cb - cbStep);
+    }
 }
 
 void zip_copy_match(SHORT sMode, USHORT usFrom, ULONG ulCount)
 {
     USHORT usSrc = usFrom & (OUTPUT_BUFFER_SIZE - 1);
 
-    while (ulCount--) {
-        BYTE b = output_buffer[usSrc];
-        crc32_register = crc32_table[(crc32_register ^ b) & 0xFF] ^ (crc32_register >> 8);
-        output_buffer[output_fill++] = b;
-        output_count++;
-        usSrc = (usSrc + 1) & (OUTPUT_BUFFER_SIZE - 1);
+    while (ulCount != 0) {
+        /* Up to the flush, the source's wrap or the end, whichever comes first. */
+        USHORT cb = (USHORT)(OUTPUT_BUFFER_SIZE - (output_fill > usSrc ? output_fill : usSrc));
+        if (ulCount < cb)
+            cb = (USHORT)ulCount;
+        copy_forward(output_buffer + output_fill, output_buffer + usSrc, cb);
+        output_fill += cb;
+        output_count += cb;
+        ulCount -= cb;
+        usSrc = (usSrc + cb) & (OUTPUT_BUFFER_SIZE - 1);
         if (output_fill == OUTPUT_BUFFER_SIZE) {
             flush_output(sMode);
             if (sMode < 0)
@@ -94,7 +155,7 @@ void zip_copy_match(SHORT sMode, USHORT usFrom, ULONG ulCount)
     }
 }
 
-/* Stored members: whole blocks from the input buffer to the output buffer, the CRC kept in a local. */
+/* Stored members: whole blocks from the input buffer to the output buffer. */
 static void copy_stored(SHORT sMode)
 {
     for (;;) {
@@ -105,19 +166,7 @@ static void copy_stored(SHORT sMode)
         USHORT cb = buffered_count, cbRoom = (USHORT)(OUTPUT_BUFFER_SIZE - output_fill);
         if (cb > cbRoom)
             cb = cbRoom;
-        const BYTE *pbIn = input_buffer + read_index;
-        if (sMode != 0) {
-            ULONG ulCrc = crc32_register;
-            for (USHORT i = 0; i < cb; i++)
-                ulCrc = crc32_table[(ulCrc ^ pbIn[i]) & 0xFF] ^ (ulCrc >> 8);
-            crc32_register = ulCrc;
-        } else {
-            USHORT usCrc = crc16_register;
-            for (USHORT i = 0; i < cb; i++)
-                usCrc = (USHORT)(crc16_table[(usCrc ^ pbIn[i]) & 0xFF] ^ (usCrc >> 8));
-            crc16_register = usCrc;
-        }
-        memcpy(output_buffer + output_fill, pbIn, cb);
+        memcpy(output_buffer + output_fill, input_buffer + read_index, cb);
         read_index += cb;
         buffered_count -= cb;
         output_fill += cb;
@@ -258,6 +307,7 @@ static void reset_member_state(const member_job *pJob)
     crc32_register = 0xFFFFFFFFUL;
     end_of_input = 0;
     output_fill = 0;
+    output_crc_mark = 0;
     buffered_count = 0;
     read_index = 0;
     output_count = 0;
@@ -297,6 +347,7 @@ void run_member_sequence(const member_job *pJob)
         return;
     }
     pJob->pfnDecode();
+    update_output_crc(pJob->fCrc32 ? 1 : 0);
     if (pJob->fCrc32)
         fCrcOk = (ULONG)~crc32_register == pJob->ulStoredCrc;
     else

@@ -4,6 +4,8 @@
 
 #include <os2.h>
 
+#include <string.h>
+
 #define INPUT_BUFFER_SIZE 16384
 #define OUTPUT_BUFFER_SIZE 32768
 #define OUTPUT_WINDOW_KEEP 8192 /* history kept by the window mode of put_output_byte */
@@ -70,6 +72,7 @@ extern USHORT member_flags;
 extern ULONG zip_keys[3];
 extern ULONG initial_zip_keys[3];
 extern USHORT output_fill;
+extern USHORT output_crc_mark; /* output_buffer bytes before it are counted in the CRC registers */
 extern ULONG output_count;
 extern USHORT crc16_register;
 extern ULONG crc32_register;
@@ -79,11 +82,17 @@ extern char member_name[NAME_SIZE];
 extern USHORT member_method; /* the current member's method, for decoders that serve several */
 extern ULONG member_length;  /* the current member's unpacked length from its header */
 
-extern const USHORT crc16_table[256];
-extern const ULONG crc32_table[256];
+extern const ULONG *const crc32_table; /* the byte-at-a-time CRC-32 table, for the cipher */
+
+/* The CRC registers carried over cb more bytes. */
+USHORT crc16_update(USHORT usCrc, const BYTE *pb, ULONG cb);
+ULONG crc32_update(ULONG ulCrc, const BYTE *pb, ULONG cb);
 
 USHORT refill_input(void); /* slow path of read_member_byte */
 void flush_output(SHORT sMode); /* slow path of put_output_byte: the buffer is full */
+/* Counts the output written since output_crc_mark in the CRC (mode as for put_output_byte);
+   the writer does it at every flush, the member sequence once more at the end. */
+void update_output_crc(SHORT sMode);
 
 static inline BYTE read_member_byte(void)
 {
@@ -95,17 +104,53 @@ static inline BYTE read_member_byte(void)
     return input_buffer[read_index++];
 }
 
-/* mode 0: CRC-16; 1: CRC-32; -1: CRC-32 and the last 8192 bytes stay in output_buffer. */
+/* mode 0: CRC-16; 1: CRC-32; -1: CRC-32 and the last 8192 bytes stay in output_buffer. The CRC
+   is taken over the buffer as it is flushed. */
 static inline void put_output_byte(SHORT sMode, BYTE b)
 {
-    if (sMode != 0)
-        crc32_register = crc32_table[(crc32_register ^ b) & 0xFF] ^ (crc32_register >> 8);
-    else
-        crc16_register = (USHORT)(crc16_table[(crc16_register ^ b) & 0xFF] ^ (crc16_register >> 8));
     output_buffer[output_fill++] = b;
     output_count++;
     if (output_fill == OUTPUT_BUFFER_SIZE)
         flush_output(sMode);
+}
+
+/* Copies cb bytes that do not overlap; strings of 16 bytes and less, the common ones, in two
+   moves that read and write nothing outside them. */
+static inline void copy_bytes(BYTE *pbTo, const BYTE *pbFrom, USHORT cb)
+{
+    ULONG ul1, ul2;
+    unsigned long long ull1, ull2;
+
+    if (cb > 16) {
+        memcpy(pbTo, pbFrom, cb);
+    } else if (cb >= 8) {
+        memcpy(&ull1, pbFrom, 8);
+        memcpy(&ull2, pbFrom + cb - 8, 8);
+        memcpy(pbTo, &ull1, 8);
+        memcpy(pbTo + cb - 8, &ull2, 8);
+    } else if (cb >= 4) {
+        memcpy(&ul1, pbFrom, 4);
+        memcpy(&ul2, pbFrom + cb - 4, 4);
+        memcpy(pbTo, &ul1, 4);
+        memcpy(pbTo + cb - 4, &ul2, 4);
+    } else {
+        for (USHORT i = 0; i < cb; i++)
+            pbTo[i] = pbFrom[i];
+    }
+}
+
+void put_output_run_split(SHORT sMode, const BYTE *pb, USHORT cb); /* slow path of put_output_run */
+
+/* Writes cb bytes from pb, as put_output_byte would one by one. */
+static inline void put_output_run(SHORT sMode, const BYTE *pb, USHORT cb)
+{
+    if (cb >= OUTPUT_BUFFER_SIZE - output_fill) {
+        put_output_run_split(sMode, pb, cb);
+        return;
+    }
+    copy_bytes(output_buffer + output_fill, pb, cb);
+    output_fill = (USHORT)(output_fill + cb);
+    output_count += cb;
 }
 
 /* Decoders of stored members: bytes copied as they are, with CRC-16 (ARC, LZH) or CRC-32 (ZIP). */
@@ -151,15 +196,56 @@ const char *finish_member_output(USHORT usDate, USHORT usTime, BOOL fCrcOk);
 extern ULONG zip_bit_buffer;
 extern USHORT zip_bit_count;
 
+/* A copy of the two, for a decoder's loop to keep in locals that no output byte can alias. */
+typedef struct tag_zip_bits {
+    ULONG ulBuffer;
+    USHORT cBits;
+} zip_bits;
+
+/* Slow path of zip_take_bits: the bytes already read are used up; tops zip_bit_buffer up to n
+   bits through the reader, one byte at a time. */
+void zip_fill_bits(USHORT n);
+
+/* The next n (at most 16) bits of *p, the first in the lowest bit. Bytes already read come
+   several at a time; the reader is asked only for bits needed, so that the data end where they
+   did byte by byte. Where four are at hand they come in one load: the bits above cBits then
+   hold the bytes that follow, which a later load puts in the same place again. */
+static inline USHORT zip_take_bits(zip_bits *p, USHORT n)
+{
+    if (p->cBits < n && buffered_count >= 4) {
+        ULONG ul;
+        USHORT cb = (USHORT)((31 - p->cBits) >> 3);
+        memcpy(&ul, input_buffer + read_index, 4);
+        p->ulBuffer |= ul << p->cBits;
+        read_index += cb;
+        buffered_count -= cb;
+        p->cBits += cb * 8;
+    } else if (p->cBits < n) {
+        while (p->cBits <= 24 && buffered_count != 0) {
+            p->ulBuffer |= (ULONG)input_buffer[read_index++] << p->cBits;
+            buffered_count--;
+            p->cBits += 8;
+        }
+        if (p->cBits < n) {
+            zip_bit_buffer = p->ulBuffer;
+            zip_bit_count = p->cBits;
+            zip_fill_bits(n);
+            p->ulBuffer = zip_bit_buffer;
+            p->cBits = zip_bit_count;
+        }
+    }
+    USHORT v = (USHORT)(p->ulBuffer & ((1UL << n) - 1));
+    p->ulBuffer >>= n;
+    p->cBits -= n;
+    return v;
+}
+
 static inline USHORT zip_read_bits(USHORT n)
 {
-    while (zip_bit_count < n) {
-        zip_bit_buffer |= (ULONG)read_member_byte() << zip_bit_count;
-        zip_bit_count += 8;
-    }
-    USHORT v = (USHORT)(zip_bit_buffer & ((1UL << n) - 1));
-    zip_bit_buffer >>= n;
-    zip_bit_count -= n;
+    zip_bits bits = {zip_bit_buffer, zip_bit_count};
+    USHORT v = zip_take_bits(&bits, n);
+    zip_bit_buffer = bits.ulBuffer;
+    zip_bit_count = bits.cBits;
     return v;
 }
 
@@ -174,6 +260,8 @@ void zip_walk_members(void);
 LONG find_arc_header(void); /* file position of the next header, or -1 for none */
 void walk_arc_archive(void);
 void lzh_walk_members(void);
+/* Opens archive_path, finds its kind and lists, tests or extracts it as run_mode says. */
+void process_archive(void);
 
 /* Ends the run at once with an exit status. */
 void end_run(int iStatus) __attribute__((noreturn));

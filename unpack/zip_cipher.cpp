@@ -18,8 +18,9 @@ void update_keys(BYTE c)
 
 BYTE decrypt_byte(void)
 {
-    USHORT t = (USHORT)((zip_keys[2] & 0xFFFF) | 2);
-    return (BYTE)(((USHORT)(t * (t ^ 1))) >> 8);
+    ULONG t = (zip_keys[2] & 0xFFFF) | 2;
+    /* Unsigned: the 16-bit product of the original overflows an int. */
+    return (BYTE)((t * (t ^ 1)) >> 8);
 }
 
 void set_initial_zip_keys(const char *pszPassword)

@@ -109,69 +109,79 @@ USHORT read_sf_tree(sf_tree *pTree, USHORT cMaxEntries)
 }
 
 /* The search the table stands for, bit by bit; used where the bits are not all at hand. */
-static USHORT search_sf_tree(const sf_tree *pTree)
+static USHORT search_sf_tree(const sf_tree *pTree, zip_bits *pBits)
 {
     USHORT usHeld = pTree->aEntry[0].bLength;
-    ULONG ulBits = zip_read_bits(usHeld);
+    ULONG ulBits = zip_take_bits(pBits, usHeld);
 
     for (USHORT i = 0; i < pTree->cEntries; i++) {
         const sf_entry *pEntry = &pTree->aEntry[i];
         while (pEntry->bLength > usHeld)
-            ulBits |= (ULONG)zip_read_bits(1) << usHeld++;
+            ulBits |= (ULONG)zip_take_bits(pBits, 1) << usHeld++;
         if (pEntry->usCode == ulBits)
             return pEntry->usValue;
     }
     return SF_NONE;
 }
 
-static void drop_bits(USHORT n)
+static inline void drop_bits(zip_bits *pBits, USHORT n)
 {
-    zip_bit_buffer >>= n;
-    zip_bit_count -= n;
+    pBits->ulBuffer >>= n;
+    pBits->cBits -= n;
 }
 
-USHORT decode_sf_symbol(const sf_tree *pTree)
+static inline USHORT decode_sf_bits(const sf_tree *pTree, zip_bits *pBits)
 {
     const sf_slot *pSlot;
 
-    if (zip_bit_count < pTree->usMaxLength) {
+    if (pBits->cBits < pTree->usMaxLength) {
         /* Take only bytes already read, so the member's end is met where the search meets it. */
-        while (zip_bit_count <= 24 && buffered_count != 0) {
-            zip_bit_buffer |= (ULONG)read_member_byte() << zip_bit_count;
-            zip_bit_count += 8;
+        while (pBits->cBits <= 24 && buffered_count != 0) {
+            pBits->ulBuffer |= (ULONG)input_buffer[read_index++] << pBits->cBits;
+            buffered_count--;
+            pBits->cBits += 8;
         }
-        if (zip_bit_count < pTree->usMaxLength)
-            return search_sf_tree(pTree);
+        if (pBits->cBits < pTree->usMaxLength)
+            return search_sf_tree(pTree, pBits);
     }
-    pSlot = &pTree->aSlot[zip_bit_buffer & pTree->usTableMask];
+    pSlot = &pTree->aSlot[pBits->ulBuffer & pTree->usTableMask];
     if (pSlot->bLength != 0) {
-        drop_bits(pSlot->bLength);
+        drop_bits(pBits, pSlot->bLength);
         return pSlot->usValue;
     }
     for (USHORT i = pSlot->usValue; i != SF_NONE; i = pTree->ausNext[i]) {
         const sf_entry *pEntry = &pTree->aEntry[i];
-        if (pEntry->usCode == (zip_bit_buffer & ((1UL << pEntry->bLength) - 1))) {
-            drop_bits(pEntry->bLength);
+        if (pEntry->usCode == (pBits->ulBuffer & ((1UL << pEntry->bLength) - 1))) {
+            drop_bits(pBits, pEntry->bLength);
             return pEntry->usValue;
         }
     }
-    drop_bits(pTree->usMaxLength);
+    drop_bits(pBits, pTree->usMaxLength);
     return SF_NONE;
+}
+
+USHORT decode_sf_symbol(const sf_tree *pTree)
+{
+    zip_bits bits = {zip_bit_buffer, zip_bit_count};
+    USHORT usValue = decode_sf_bits(pTree, &bits);
+    zip_bit_buffer = bits.ulBuffer;
+    zip_bit_count = bits.cBits;
+    return usValue;
 }
 
 /* One match: a failed decode's value is used as it comes, the length in 16 bits and the
    distance within the window; what lies before the member start reads as 0. */
-static void explode_match(USHORT usLowBits, USHORT usMinimum)
+static void explode_match(zip_bits *pBits, USHORT usLowBits, USHORT usMinimum)
 {
-    USHORT usDistance = zip_read_bits(usLowBits);
+    USHORT usDistance = zip_take_bits(pBits, usLowBits);
     USHORT usSymbol, usLength;
     LONG lSource;
 
-    usDistance = (USHORT)((usDistance | (decode_sf_symbol(&sDistanceTree) << usLowBits)) & WINDOW_MASK);
-    usSymbol = decode_sf_symbol(&sLengthTree);
+    usDistance = (USHORT)((usDistance | (decode_sf_bits(&sDistanceTree, pBits) << usLowBits)) & WINDOW_MASK);
+    usSymbol = decode_sf_bits(&sLengthTree, pBits);
     usLength = (USHORT)(usSymbol + usMinimum);
     if (usSymbol == SF_LENGTH_EXTRA)
-        usLength = (USHORT)(usLength + zip_read_bits(8));
+        usLength = (USHORT)(usLength + zip_take_bits(pBits, 8));
     lSource = (LONG)output_fill - usDistance - 1;
     for (; lSource < 0 && usLength != 0; lSource++, usLength--)
         put_output_byte(-1, 0);
@@ -191,12 +201,15 @@ void explode_member(void)
         end_of_input = -1;
         return;
     }
+    zip_bits bits = {zip_bit_buffer, zip_bit_count};
     while (end_of_input == 0 && output_count < member_length) {
-        if (zip_read_bits(1) == 0)
-            explode_match(usLowBits, usMinimum);
+        if (zip_take_bits(&bits, 1) == 0)
+            explode_match(&bits, usLowBits, usMinimum);
         else if (fLiteralTree)
-            put_output_byte(-1, (BYTE)decode_sf_symbol(&sLiteralTree));
+            put_output_byte(-1, (BYTE)decode_sf_bits(&sLiteralTree, &bits));
         else
-            put_output_byte(-1, (BYTE)zip_read_bits(8));
+            put_output_byte(-1, (BYTE)zip_take_bits(&bits, 8));
     }
+    zip_bit_buffer = bits.ulBuffer;
+    zip_bit_count = bits.cBits;
 }

@@ -32,11 +32,11 @@ static void read_follower_sets(void)
     }
 }
 
-static BYTE next_character(BYTE bLast)
+static inline BYTE next_character(zip_bits *p, BYTE bLast)
 {
-    if (sabFollowerCount[bLast] == 0 || zip_read_bits(1) != 0)
-        return (BYTE)zip_read_bits(8);
-    return sabFollowers[bLast][zip_read_bits(sabIndexBits[bLast])];
+    if (sabFollowerCount[bLast] == 0 || zip_take_bits(p, 1) != 0)
+        return (BYTE)zip_take_bits(p, 8);
+    return sabFollowers[bLast][zip_take_bits(p, sabIndexBits[bLast])];
 }
 
 /* Repeats usCount bytes from usDistance back; what lies before the member start reads as 0. */
@@ -54,38 +54,37 @@ void unreduce_member(void)
 {
     USHORT usFactor = member_method - 1;
     BYTE bMask = (BYTE)(0xFF >> usFactor);
-    USHORT usState = 0, usLength = 0;
-    BYTE bLast = 0, bV = 0;
+    BYTE bLast = 0;
+    zip_bits bits;
 
     read_follower_sets();
+    bits = {zip_bit_buffer, zip_bit_count};
     while (end_of_input == 0 && output_count < member_length) {
-        BYTE b = next_character(bLast);
-        bLast = b;
-        switch (usState) {
-        case 0:
-            if (b == REDUCE_DLE)
-                usState = 1;
-            else
-                put_output_byte(1, b);
-            break;
-        case 1:
-            if (b == 0) {
-                put_output_byte(1, REDUCE_DLE);
-                usState = 0;
-                break;
-            }
-            bV = b;
-            usLength = b & bMask;
-            usState = usLength == bMask ? 2 : 3;
-            break;
-        case 2:
-            usLength += b;
-            usState = 3;
-            break;
-        default:
-            copy_earlier_output((USHORT)(((bV >> (8 - usFactor)) << 8) + b + 1), (USHORT)(usLength + 3));
-            usState = 0;
-            break;
+        BYTE b = bLast = next_character(&bits, bLast);
+        if (b != REDUCE_DLE) {
+            put_output_byte(1, b);
+            continue;
         }
+        /* A DLE sequence: 0 stands for DLE itself, else a length (with a second byte when it is
+           all ones) and the distance. Data that end inside it end it after the byte read last. */
+        if (end_of_input != 0)
+            break;
+        BYTE bV = bLast = next_character(&bits, bLast);
+        if (bV == 0) {
+            put_output_byte(1, REDUCE_DLE);
+            continue;
+        }
+        USHORT usLength = bV & bMask;
+        if (end_of_input != 0)
+            break;
+        if (usLength == bMask) {
+            usLength += bLast = next_character(&bits, bLast);
+            if (end_of_input != 0)
+                break;
+        }
+        b = bLast = next_character(&bits, bLast);
+        copy_earlier_output((USHORT)(((bV >> (8 - usFactor)) << 8) + b + 1), (USHORT)(usLength + 3));
     }
+    zip_bit_buffer = bits.ulBuffer;
+    zip_bit_count = bits.cBits;
 }

@@ -15,29 +15,6 @@ static BYTE sabStack[SHRINK_CODES];
 static USHORT susCodeSize;
 static USHORT susNextFree;
 
-void zip_write_run_reversed(const BYTE *pbTop, USHORT usCount)
-{
-    while (usCount != 0) {
-        USHORT cbRoom = (USHORT)(OUTPUT_BUFFER_SIZE - output_fill);
-        USHORT cb = usCount < cbRoom ? usCount : cbRoom;
-        BYTE *pbOut = output_buffer + output_fill;
-        ULONG ulCrc = crc32_register;
-
-        for (USHORT i = 0; i < cb; i++) {
-            BYTE b = pbTop[-(LONG)i];
-            ulCrc = crc32_table[(ulCrc ^ b) & 0xFF] ^ (ulCrc >> 8);
-            pbOut[i] = b;
-        }
-        crc32_register = ulCrc;
-        output_fill += cb;
-        output_count += cb;
-        usCount -= cb;
-        pbTop -= usCount != 0 ? cb : 0; /* never point before the run */
-        if (output_fill == OUTPUT_BUFFER_SIZE)
-            flush_output(1);
-    }
-}
-
 static void reset_shrink_tables(void)
 {
     for (USHORT us = 0; us <= SHRINK_CODES; us++)
@@ -50,7 +27,7 @@ static void reset_shrink_tables(void)
     susNextFree = SHRINK_FIRST_FREE;
 }
 
-static USHORT first_free_from(USHORT usCode)
+static inline USHORT first_free_from(USHORT usCode)
 {
     while (sausPrefix[usCode] != SHRINK_FREE)
         usCode++;
@@ -69,16 +46,17 @@ static void partial_clear(void)
         if (usParent >= SHRINK_FIRST_FREE && usParent < SHRINK_CODES)
             sausPrefix[usParent] &= ~SHRINK_MARK;
     }
+    /* Free codes hold SHRINK_FREE, which has the mark bit too: they stay free. Written without
+       a branch, the loop is done many codes at a time. */
     for (us = SHRINK_FIRST_FREE; us < susNextFree; us++)
-        if (sausPrefix[us] & SHRINK_MARK)
-            sausPrefix[us] = SHRINK_FREE;
+        sausPrefix[us] = (sausPrefix[us] & SHRINK_MARK) ? SHRINK_FREE : sausPrefix[us];
     susNextFree = first_free_from(SHRINK_FIRST_FREE);
 }
 
 /* Acts on the code after an escape; FALSE when it asks for more than 13 bits. */
-static BOOL shrink_escape(void)
+static BOOL shrink_escape(zip_bits *pBits)
 {
-    USHORT usCode = zip_read_bits(susCodeSize);
+    USHORT usCode = zip_take_bits(pBits, susCodeSize);
 
     if (usCode == 1) {
         if (susCodeSize == SHRINK_MAX_BITS)
@@ -91,46 +69,49 @@ static BOOL shrink_escape(void)
 }
 
 /* Writes the string of usCode (or of the previous code and the last character, for a code not
-   yet defined) and sets *pbLast to its first byte; FALSE when the chain does not end. */
-static BOOL write_code_string(USHORT usCode, USHORT usPrevious, BYTE *pbLast)
+   yet defined) and sets *pbLast to its first byte; FALSE when the chain does not end. The chain
+   gives the string from its last byte, so it is laid down from the end of the stack. */
+static inline BOOL write_code_string(USHORT usCode, USHORT usPrevious, BYTE *pbLast)
 {
-    USHORT cb = 0;
+    BYTE *const pbEnd = sabStack + SHRINK_CODES;
+    BYTE *pb = pbEnd;
 
     if (sausPrefix[usCode] == SHRINK_FREE) {
-        sabStack[cb++] = *pbLast;
+        *--pb = *pbLast;
         usCode = usPrevious;
     }
     while (usCode >= SHRINK_FIRST_FREE) {
         /* Only a loop of codes or a freed link is longer than the stack or leaves the table. */
-        if (usCode >= SHRINK_CODES || cb == SHRINK_CODES - 1)
+        if (usCode >= SHRINK_CODES || pbEnd - pb == SHRINK_CODES - 1)
             return FALSE;
-        sabStack[cb++] = sabSuffix[usCode];
+        *--pb = sabSuffix[usCode];
         usCode = sausPrefix[usCode];
     }
     *pbLast = sabSuffix[usCode];
-    sabStack[cb++] = *pbLast;
-    zip_write_run_reversed(&sabStack[cb - 1], cb);
+    *--pb = *pbLast;
+    put_output_run(1, pb, (USHORT)(pbEnd - pb));
     return TRUE;
 }
 
 void unshrink_member(void)
 {
+    zip_bits bits = {zip_bit_buffer, zip_bit_count};
     USHORT usCode, usPrevious;
     BYTE bLast;
 
     reset_shrink_tables();
-    usCode = zip_read_bits(9);
+    usCode = zip_take_bits(&bits, 9);
     if (end_of_input != 0)
         return;
     usPrevious = usCode;
     bLast = (BYTE)usCode;
     put_output_byte(1, bLast);
     for (;;) {
-        usCode = zip_read_bits(susCodeSize);
+        usCode = zip_take_bits(&bits, susCodeSize);
         if (end_of_input != 0)
             return;
         if (usCode == SHRINK_ESCAPE) {
-            if (!shrink_escape())
+            if (!shrink_escape(&bits))
                 break;
             continue;
         }

@@ -8,8 +8,4 @@
    chain that loops (only corrupt data does either) ends the member at once. */
 void unshrink_member(void);
 
-/* Writes usCount bytes taken from pbTop downward at output_fill, with CRC-32, flushing the
-   whole buffer whenever it fills. */
-void zip_write_run_reversed(const BYTE *pbTop, USHORT usCount);
-
 #endif

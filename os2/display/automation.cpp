@@ -152,6 +152,15 @@ StepResult Poll(std::chrono::milliseconds timeout, const std::function<bool()> &
 
 }  // namespace
 
+std::string VolumeLabel(char chDrive)
+{
+    FSINFO fsi{};
+    std::string label;
+    if (DosQFSInfo(static_cast<USHORT>(chDrive - 'A' + 1), FSIL_VOLSER, reinterpret_cast<PBYTE>(&fsi), sizeof fsi) == 0)
+        label.assign(fsi.szVolLabel, strnlen(fsi.szVolLabel, std::min<size_t>(fsi.cch, sizeof fsi.szVolLabel)));
+    return label;
+}
+
 void Automation::SetTimeout(double seconds)
 {
     timeout_ = std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
@@ -326,11 +335,8 @@ StepResult Automation::Insert(char drive, USHORT medium)
     const char chDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
     if (USHORT rc = Os2ChangeMedium(chDrive, medium); rc != 0)
         return Failed("medium " + std::to_string(medium) + " in " + chDrive + ": awaited, shown error " + std::to_string(rc));
-    FSINFO fsi{};
-    std::string label;
-    if (DosQFSInfo(static_cast<USHORT>(chDrive - 'A' + 1), FSIL_VOLSER, reinterpret_cast<PBYTE>(&fsi), sizeof fsi) == 0)
-        label.assign(fsi.szVolLabel, strnlen(fsi.szVolLabel, std::min<size_t>(fsi.cch, sizeof fsi.szVolLabel)));
-    TranscriptLine(std::string("medium ") + chDrive + ": " + std::to_string(medium) + " " + TranscriptQuote(label));
+    TranscriptLine(std::string("medium ") + chDrive + ": " + std::to_string(medium) + " " +
+                   TranscriptQuote(VolumeLabel(chDrive)));
     return Done();
 }
 

@@ -41,6 +41,9 @@ private:
     std::chrono::milliseconds timeout_{10000};
 };
 
+// The volume label of the medium in a drive (code page 850); empty when it has none.
+std::string VolumeLabel(char chDrive);
+
 // One line of a script, parsed.
 struct ScriptStep {
     enum class Kind {

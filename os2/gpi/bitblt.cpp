@@ -1,5 +1,6 @@
 // GpiBitBlt: copies between presentation spaces through the 256 ternary raster operations,
 // stretching, shrinking and flipping, converting between one-bit and colour bitmaps.
+#include "gpi/errors.h"
 #include "gpi/memory.h"
 #include "gpi/painter.h"
 
@@ -185,25 +186,32 @@ void Blit(HPS hpsTarget, const Side &dst, const Side &src, const SourceBlock *bl
 // operations without a source. Reversed corners flip the image.
 LONG APIENTRY GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions)
 {
-    if (!ValidPoints(lCount, aptlPoints) || lRop < 0 || lRop > 0xFF || flOptions > BBO_IGNORE)
-        return GPI_ERROR;
+    if (!ValidPoints(lCount, aptlPoints))
+        return Failed(aptlPoints == nullptr || lCount < 2 || lCount > 4 ? PMERR_INV_LENGTH_OR_COUNT
+                                                                       : PMERR_INV_COORDINATE, GPI_ERROR);
+    if (lRop < 0 || lRop > 0xFF)
+        return Failed(PMERR_INV_BITBLT_MIX, GPI_ERROR);
+    if (flOptions > BBO_IGNORE)
+        return Failed(PMERR_INV_BITBLT_STYLE, GPI_ERROR);
     const uint8_t rop = static_cast<uint8_t>(lRop);
     const POINTL *p = aptlPoints;
     Side dst, src;
     if (!ReadSide(hpsTarget, dst))
-        return GPI_ERROR;
+        return Failed(PMERR_INV_HPS, GPI_ERROR);
     if (!UsesSource(rop)) {
         const Axis ax = Axis::Make(p[0].x, p[1].x, 0, 1), ay = Axis::Make(p[0].y, p[1].y, 0, 1);
         Blit(hpsTarget, dst, src, nullptr, ax, ay, rop, flOptions);
         return GPI_OK;
     }
-    if (lCount < 3 || !ReadSide(hpsSource, src))
-        return GPI_ERROR;
+    if (lCount < 3)
+        return Failed(PMERR_INV_LENGTH_OR_COUNT, GPI_ERROR);
+    if (!ReadSide(hpsSource, src))
+        return Failed(PMERR_INV_HPS, GPI_ERROR);
     const POINTL s1 = lCount == 4 ? p[3] : POINTL{p[2].x + std::abs(p[1].x - p[0].x), p[2].y + std::abs(p[1].y - p[0].y)};
     const Axis ax = Axis::Make(p[0].x, p[1].x, p[2].x, s1.x), ay = Axis::Make(p[0].y, p[1].y, p[2].y, s1.y);
     SourceBlock block;
     if (!ReadSource(hpsSource, {ax.s0, ay.s0, ax.s1, ay.s1}, block))
-        return GPI_ERROR;
+        return Failed(PMERR_INV_HPS, GPI_ERROR);
     Blit(hpsTarget, dst, src, &block, ax, ay, rop, flOptions);
     return GPI_OK;
 }

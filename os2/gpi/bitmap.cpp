@@ -1,5 +1,6 @@
 // Bitmaps: creation, deletion, parameters, and their bits in PM's bottom-up rows padded to 32 bits.
 #include "gpi/colors.h"
+#include "gpi/errors.h"
 #include "gpi/memory.h"
 #include "gpi/pspace.h"
 
@@ -160,6 +161,12 @@ Bitmap *FindBitmap(HBITMAP hbm)
     return it == Table().bitmaps.end() ? nullptr : it->second.get();
 }
 
+size_t LiveBitmapCount()
+{
+    std::lock_guard<std::mutex> lock(MemoryMutex());
+    return Table().bitmaps.size();
+}
+
 size_t NearestEntry(const std::vector<uint32_t> &table, uint32_t rgb)
 {
     size_t best = 0;
@@ -189,12 +196,12 @@ HBITMAP APIENTRY GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER pbmpNew, ULONG flOpt
     if (pbmpNew == nullptr || pbmpNew->cbFix != sizeof(BITMAPINFOHEADER) || pbmpNew->cx == 0 ||
         pbmpNew->cy == 0 || pbmpNew->cPlanes != 1 || !IsDepth(pbmpNew->cBitCount) ||
         size_t{pbmpNew->cx} * pbmpNew->cy > kMaxPixels)
-        return GPI_ERROR;
+        return Failed(PMERR_INV_BITMAP_DIMENSION, HBITMAP(GPI_ERROR));
     const bool init = (flOptions & CBM_INIT) != 0;
     if (init && (pbInitData == nullptr || !IsFormat(pbmiInfoTable)))
-        return GPI_ERROR;
+        return Failed(PMERR_INV_INFO_TABLE, HBITMAP(GPI_ERROR));
     if (!PsAccess(hps))
-        return GPI_ERROR;
+        return Failed(PMERR_INV_HPS, HBITMAP(GPI_ERROR));
     auto bm = std::make_unique<Bitmap>();
     bm->cx = pbmpNew->cx;
     bm->cy = pbmpNew->cy;

@@ -1,4 +1,5 @@
 // Memory device contexts and the micro presentation spaces on them, and bitmaps selected into them.
+#include "gpi/errors.h"
 #include "gpi/memory.h"
 #include "gpi/pspace.h"
 
@@ -53,7 +54,7 @@ HDC APIENTRY DevOpenDC(HAB /*hab*/, LONG lType, PCSZ pszToken, LONG /*lCount*/, 
                        HDC /*hdcComp*/)
 {
     if (lType != OD_MEMORY || pszToken == nullptr || std::strcmp(pszToken, "*") != 0)
-        return NULLHANDLE;
+        return Failed(PMERR_INV_DC_TYPE, HDC(NULLHANDLE));
     std::lock_guard<std::mutex> lock(MemoryMutex());
     HDC hdc = State().nextDc++;
     State().dcs[hdc] = NULLHANDLE;
@@ -74,11 +75,11 @@ HMF APIENTRY DevCloseDC(HDC hdc)
 HPS APIENTRY GpiCreatePS(HAB /*hab*/, HDC hdc, PSIZEL psizlSize, ULONG flOptions)
 {
     if (psizlSize == nullptr || (flOptions & GPIA_ASSOC) == 0)
-        return GPI_ERROR;
+        return Failed(PMERR_INV_HDC, HPS(GPI_ERROR));
     std::lock_guard<std::mutex> lock(MemoryMutex());
     auto it = State().dcs.find(hdc);
     if (it == State().dcs.end() || it->second != NULLHANDLE)
-        return GPI_ERROR;
+        return Failed(PMERR_INV_HDC, HPS(GPI_ERROR));
     // Without a bitmap the space has nothing to draw on.
     HPS hps = CreateWindowPS(NULLHANDLE, Surface{});
     it->second = hps;
@@ -114,9 +115,12 @@ HBITMAP APIENTRY GpiSetBitmap(HPS hps, HBITMAP hbm)
 {
     std::lock_guard<std::mutex> lock(MemoryMutex());
     Bitmap *next = hbm == NULLHANDLE ? nullptr : FindBitmap(hbm);
-    if (!IsMemoryPS(hps) || (hbm != NULLHANDLE && next == nullptr) ||
-        (next != nullptr && next->hpsSelected != NULLHANDLE && next->hpsSelected != hps))
-        return HBM_ERROR;
+    if (!IsMemoryPS(hps))
+        return Failed(PMERR_INV_HPS, HBM_ERROR);
+    if (hbm != NULLHANDLE && next == nullptr)
+        return Failed(PMERR_INV_HBITMAP, HBM_ERROR);
+    if (next != nullptr && next->hpsSelected != NULLHANDLE && next->hpsSelected != hps)
+        return Failed(PMERR_BITMAP_IS_SELECTED, HBM_ERROR);
     MemorySpace &space = State().spaces[hps];
     if (Bitmap *old = BitmapOfPS(hps); old != nullptr)
         old->hpsSelected = NULLHANDLE;

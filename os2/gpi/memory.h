@@ -30,6 +30,9 @@ Bitmap *FindBitmap(HBITMAP hbm);
 Bitmap *BitmapOfPS(HPS hps);
 bool IsMemoryPS(HPS hps);
 
+// How many bitmaps exist now (takes MemoryMutex): what tests of bitmap owners check for leaks.
+size_t LiveBitmapCount();
+
 // The index of the table entry nearest to a colour.
 size_t NearestEntry(const std::vector<uint32_t> &table, uint32_t rgb);
 // The bit a colour gives in a one-bit bitmap: 1 where it is nearer black than white.

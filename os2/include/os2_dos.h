@@ -242,6 +242,16 @@ USHORT APIENTRY DosSemSet(HSEM hsem);
 USHORT APIENTRY DosSemWait(HSEM hsem, LONG lTimeOut);
 USHORT APIENTRY DosSemSetWait(HSEM hsem, LONG lTimeOut);
 
+/* Modules: a library is loaded by its OS/2 name from the LIBPATH folders (OS2_LIBPATH, else
+   C:\OS2\DLL, then the running program's folder); QUAFILE is QUAFILE.DLL or libquafile.so.
+   Exports are found by name only: an ordinal ("#1") gives ERROR_INVALID_ORDINAL. */
+typedef void(APIENTRY *PFN)(void);
+typedef PFN *PPFN;
+USHORT APIENTRY DosLoadModule(PSZ pszFailName, USHORT cbFailName, PCSZ pszModName, PHMODULE phmod);
+USHORT APIENTRY DosFreeModule(HMODULE hmod);
+USHORT APIENTRY DosGetModHandle(PCSZ pszModName, PHMODULE phmod);
+USHORT APIENTRY DosGetProcAddr(HMODULE hmod, PCSZ pszProcName, PPFN ppfn);
+
 /* System */
 USHORT APIENTRY DosQSysInfo(USHORT usIndex, PBYTE pbSysInfo, USHORT cbSysInfo);
 USHORT APIENTRY DosError(USHORT fEnable);

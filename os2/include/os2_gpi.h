@@ -231,6 +231,19 @@ _Static_assert(sizeof(FONTMETRICS) == 208, "FONTMETRICS keeps its 208 bytes");
 
 #define GPI_HITS 2L
 
+/* errors of the device, bitmap and blit calls (WinGetLastError) */
+#define PMERR_INV_DC_TYPE 0x2025
+#define PMERR_INV_BITBLT_MIX 0x2021
+#define PMERR_INV_BITBLT_STYLE 0x2022
+#define PMERR_INV_COORDINATE 0x205B
+#define PMERR_INV_BITMAP_DIMENSION 0x2060
+#define PMERR_INV_HBITMAP 0x2064
+#define PMERR_BITMAP_IS_SELECTED 0x2066
+#define PMERR_INV_HDC 0x207C
+#define PMERR_INV_HPS 0x207F
+#define PMERR_INV_INFO_TABLE 0x2087
+#define PMERR_INV_LENGTH_OR_COUNT 0x2092
+
 typedef struct _SIZEL {
     LONG cx;
     LONG cy;

@@ -22,9 +22,19 @@ USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut);
    takes the medium out (0). ERROR_INVALID_DRIVE when the drive is no diskette drive. */
 USHORT APIENTRY Os2ChangeMedium(CHAR chDrive, USHORT usMedium);
 
+/* The medium now in diskette drive chDrive (from 1; 0 when it is empty) into *pusMedium.
+   ERROR_INVALID_DRIVE when the drive is no diskette drive. */
+USHORT APIENTRY Os2QueryMedium(CHAR chDrive, PUSHORT pusMedium);
+
 /* The host folder of the machine's prefix into pszOut (cbOut bytes with the NUL); makes the
    machine if there is none yet. ERROR_BUFFER_OVERFLOW when the path does not fit. */
 USHORT APIENTRY Os2QueryPrefix(PSZ pszOut, ULONG cbOut);
+
+/* Makes a module of the program known by name (a library's constructor calls it as the library
+   is mapped). pvInside is the address of code inside the module, a function of its own: data
+   may be a copy the program holds. Returns its handle, the one DosGetModHandle and
+   DosLoadModule give for the name, or 0 for an empty name. */
+HMODULE APIENTRY Os2NameModule(PCSZ pszModName, const void *pvInside);
 
 /* Forgets the emulated machine (drive map, current directories, handles, searches, segments) so
    that the next call reads OS2_PREFIX, OS2_DRIVES and the working directory again. For tests. */

@@ -57,9 +57,14 @@ typedef struct _RESMODULE {
 
 OS2_EXTERN_C_BEGIN
 
-/* Registers a module's resources; the program's own module (fProgram) is also found by hmod 0.
-   Returns the module handle. */
-HMODULE APIENTRY Os2RegisterModule(const RESMODULE *pModule, BOOL fProgram);
+/* Registers a module's resources under the handle the kernel gives its name (DosGetModHandle);
+   the program's own module (fProgram) is also found by hmod 0. Returns the module handle.
+   pvInside is code of the module that registers: the inline form below passes its own copy. */
+HMODULE APIENTRY Os2RegisterModuleIn(const RESMODULE *pModule, BOOL fProgram, const void *pvInside);
+static inline HMODULE Os2RegisterModule(const RESMODULE *pModule, BOOL fProgram)
+{
+    return Os2RegisterModuleIn(pModule, fProgram, (const void *)&Os2RegisterModule);
+}
 
 /* The registered resources of a module (0 = the program's), or NULL. */
 const RESMODULE *APIENTRY Os2QueryModuleResources(HMODULE hmod);

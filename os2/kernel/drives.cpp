@@ -109,8 +109,9 @@ USHORT APIENTRY DosQCurDir(USHORT usDrive, PBYTE pszPathBuf, PUSHORT pcbPathBuf)
 
 USHORT APIENTRY DosChDir(PCSZ pszDirName, ULONG)
 {
+    // A pattern names no folder: ERROR_PATH_NOT_FOUND, as for any name that is not one.
     ResolvedPath path;
-    if (USHORT rc = ResolvePath(pszDirName, Leaf::Name, path); rc != NO_ERROR)
+    if (USHORT rc = ResolvePath(pszDirName, Leaf::Pattern, path); rc != NO_ERROR)
         return rc;
     HostStatus status;
     if (!path.exists || !path.Stat(status) || !S_ISDIR(status.st.st_mode))
@@ -152,5 +153,16 @@ USHORT APIENTRY Os2ChangeMedium(CHAR chDrive, USHORT usMedium)
 {
     int drive = DriveOfLetter(chDrive);
     return drive == 0 ? ERROR_INVALID_DRIVE : Machine::Get().drives().ChangeMedium(drive, usMedium);
+}
+
+USHORT APIENTRY Os2QueryMedium(CHAR chDrive, PUSHORT pusMedium)
+{
+    int drive = DriveOfLetter(chDrive);
+    for (const auto &[d, n] : Machine::Get().drives().InsertedMedia())
+        if (drive != 0 && d == drive) {
+            *pusMedium = static_cast<USHORT>(n);
+            return NO_ERROR;
+        }
+    return ERROR_INVALID_DRIVE;
 }
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 namespace os2 {
@@ -127,6 +128,17 @@ USHORT SetUpNew(int fd, const std::string &host, const OpenRequest &rq)
     return SetAttributes(host, status.st, rq.usAttr & (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED));
 }
 
+// OS/2 starts a program by its name's extension: a new .EXE or .COM file gets the host's execute
+// bits, so that an installed program can be started.
+mode_t NewFileMode(const std::string &host)
+{
+    size_t dot = host.rfind('.');
+    std::string ext = dot == std::string::npos || host.find('/', dot) != std::string::npos ? "" : host.substr(dot + 1);
+    for (char &c : ext)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext == "EXE" || ext == "COM" ? 0777 : 0666;
+}
+
 USHORT CreateNew(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, USHORT &usAction)
 {
     if ((rq.fsOpenFlags & kIfNewMask) == OPEN_ACTION_FAIL_IF_NEW)
@@ -134,7 +146,7 @@ USHORT CreateNew(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, USH
     if (path.readonly)
         return ERROR_WRITE_PROTECT;
     std::string host = path.Host();
-    int fd = OpenHost(host, rq, O_CREAT | O_EXCL, 0666);
+    int fd = OpenHost(host, rq, O_CREAT | O_EXCL, NewFileMode(host));
     if (fd < 0)
         return ErrorFromErrno(errno);
     if (USHORT rc = SetUpNew(fd, host, rq); rc != NO_ERROR) {

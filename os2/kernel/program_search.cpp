@@ -63,12 +63,8 @@ bool FindInFolder(const std::string &dir, const std::string &name, std::string &
 std::vector<std::string> SearchFolders()
 {
     std::vector<std::string> folders;
-    char self[PATH_MAX];
-    ssize_t cb = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (cb > 0) {
-        std::string exe(self, static_cast<size_t>(cb));
-        folders.push_back(exe.substr(0, std::max<size_t>(exe.rfind('/'), 1)));
-    }
+    if (std::string self = RunningProgramFolder(); !self.empty())
+        folders.push_back(self);
     // Only absolute folders: an empty or relative PATH entry would mean the working directory.
     if (const char *path = std::getenv("PATH"))
         for (std::string_view rest = path; !rest.empty();) {
@@ -82,6 +78,16 @@ std::vector<std::string> SearchFolders()
 }
 
 }  // namespace
+
+std::string RunningProgramFolder()
+{
+    char self[PATH_MAX];
+    ssize_t cb = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (cb <= 0)
+        return {};
+    std::string exe(self, static_cast<size_t>(cb));
+    return exe.substr(0, std::max<size_t>(exe.rfind('/'), 1));
+}
 
 USHORT FindProgram(PCSZ pszPgmName, std::string &hostPath)
 {

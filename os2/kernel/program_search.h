@@ -14,4 +14,7 @@ namespace os2 {
 // ERROR_FILE_NOT_FOUND when there is none, ERROR_PATH_NOT_FOUND for a folder that is missing.
 USHORT FindProgram(PCSZ pszPgmName, std::string &hostPath);
 
+// The host folder of the running program; empty when the system cannot say.
+std::string RunningProgramFolder();
+
 }  // namespace os2

@@ -1,6 +1,7 @@
-// WinAlarm: the tone is written to the transcript as the user would hear it.
+// WinAlarm: the tone sounds in the window display and is written to the transcript as the user would hear it.
 #include "win/wm.h"
 #include "display/transcript.h"
+#include "display/window.h"
 
 using namespace os2::win;
 
@@ -16,5 +17,6 @@ BOOL APIENTRY WinAlarm(HWND, USHORT rgfType)
         return FALSE;
     }
     os2::display::TranscriptLine(std::string("alarm ") + pszKind);
+    os2::display::SoundAlarm(rgfType);
     return TRUE;
 }

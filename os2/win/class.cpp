@@ -8,9 +8,11 @@ namespace {
 struct ClassTable {
     std::map<std::string, std::unique_ptr<WindowClass>> classes;
 
+    // Every public class keeps QWL_USER for the program, as PM's do: a dialog's record lives there.
     void Add(const char *pszName, PFNWP pfnwp, ULONG flStyle)
     {
-        classes[pszName] = std::make_unique<WindowClass>(WindowClass{pszName, pfnwp, flStyle | CS_PUBLIC, 0});
+        classes[pszName] =
+            std::make_unique<WindowClass>(WindowClass{pszName, pfnwp, flStyle | CS_PUBLIC, sizeof(ULONG)});
     }
 
     ClassTable()

@@ -87,13 +87,6 @@ void GroupMove(HWND hwndDlg, bool fForward)
     }
 }
 
-void FireButton(HWND hwndButton)
-{
-    USHORT msg = (WindowStyle(hwndButton) & BS_HELP) ? WM_HELP : WM_COMMAND;
-    WinPostMsg(WinQueryWindow(hwndButton, QW_OWNER, FALSE), msg, MPFROMSHORT(WindowId(hwndButton)),
-               MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-}
-
 bool Mnemonic(HWND hwndDlg, char chUpper)
 {
     std::vector<Control> controls = ControlsOf(hwndDlg);
@@ -143,7 +136,11 @@ bool DialogKey(HWND hwndDlg, USHORT fs, USHORT chr, USHORT vkey)
         case VK_NEWLINE:
             if (HWND hwndDefault = DefaultButtonOf(hwndDlg); hwndDefault && WinIsWindowEnabled(hwndDefault) &&
                                                              WinIsWindowVisible(hwndDefault))
-                FireButton(hwndDefault);
+                // Pressed as a click would: the button takes the focus before its command comes.
+                WinSendMsg(hwndDefault, BM_CLICK, MPFROMSHORT(FALSE), nullptr);
+            return true;
+        case VK_F1:
+            WinPostMsg(hwndDlg, WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
             return true;
         case VK_ESC:
             WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));

@@ -170,10 +170,17 @@ BOOL APIENTRY WinFillRect(HPS hps, PRECTL prcl, LONG lColor)
 {
     if (!prcl || prcl->xLeft >= prcl->xRight || prcl->yBottom >= prcl->yTop)
         return TRUE;
+    // The space's colour and position are its owner's: they are the same afterwards.
+    const LONG lColorBefore = GpiQueryColor(hps);
+    POINTL ptlBefore{0, 0};
+    GpiQueryCurrentPosition(hps, &ptlBefore);
     GpiSetColor(hps, lColor);
     POINTL ptlFrom{prcl->xLeft, prcl->yBottom}, ptlTo{prcl->xRight - 1, prcl->yTop - 1};
     GpiMove(hps, &ptlFrom);
-    return GpiBox(hps, DRO_FILL, &ptlTo, 0, 0) != GPI_ERROR;
+    const bool fFilled = GpiBox(hps, DRO_FILL, &ptlTo, 0, 0) != GPI_ERROR;
+    GpiSetColor(hps, lColorBefore);
+    GpiMove(hps, &ptlBefore);
+    return fFilled;
 }
 
 BOOL APIENTRY WinDrawBorder(HPS hps, PRECTL prcl, SHORT cx, SHORT cy, LONG clrFore, LONG clrBack, USHORT)

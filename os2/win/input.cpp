@@ -13,6 +13,7 @@ struct MouseState {
     HWND hwndLastDown = NULLHANDLE;
     std::chrono::steady_clock::time_point tpLastDown;
     int32_t xLastDown = 0, yLastDown = 0;
+    POINTL ptlPointer{0, 0};  // where the last mouse event was, on the desktop
 };
 
 MouseState &Mouse()
@@ -81,8 +82,10 @@ void InjectMouse(USHORT msg, int32_t x, int32_t y, USHORT fsKC)
     int32_t xWnd = 0, yWnd = 0;
     {
         WmLock lock(WmMutex());
-        Window *pwnd = (msg == WM_BUTTON1UP && Mouse().hwndCapture) ? FindWindow(Mouse().hwndCapture)
-                                                                     : WindowAt(Desktop(), x, y);
+        // While button 1 is down, the window it went down on follows the mouse (a drag).
+        bool fCaptured = (msg == WM_BUTTON1UP || msg == WM_MOUSEMOVE) && Mouse().hwndCapture;
+        Window *pwnd = fCaptured ? FindWindow(Mouse().hwndCapture) : WindowAt(Desktop(), x, y);
+        Mouse().ptlPointer = POINTL{x, y};
         if (msg == WM_BUTTON1UP)
             Mouse().hwndCapture = NULLHANDLE;
         if (!pwnd || !EnabledWithAncestors(pwnd))
@@ -103,6 +106,12 @@ void InjectMouse(USHORT msg, int32_t x, int32_t y, USHORT fsKC)
     if (hwndTop)
         WinSetActiveWindow(HWND_DESKTOP, hwndTop);
     WinPostMsg(hwnd, msg, MPFROM2SHORT(static_cast<SHORT>(xWnd), static_cast<SHORT>(yWnd)), MPFROM2SHORT(0, fsKC));
+}
+
+POINTL PointerPosition()
+{
+    WmLock lock(WmMutex());
+    return Mouse().ptlPointer;
 }
 
 }  // namespace os2::win

@@ -10,6 +10,10 @@ namespace os2::win {
 // Callable from any thread: the automation thread and the window display's thread.
 void InjectChar(USHORT fsKC, USHORT chr, USHORT vkey);
 void InjectMouse(USHORT msg /* WM_BUTTON1DOWN ... */, int32_t x, int32_t y, USHORT fsKC);
+// The program is closed as PM's shutdown closes it: WM_QUIT to every message queue.
+void PostQuitToEveryQueue();
+// Where the mouse was last, on the desktop.
+POINTL PointerPosition();
 // Returns when every PM thread waits for a message with nothing to do (best effort, short timeout).
 void WaitIdle();
 

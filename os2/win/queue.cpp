@@ -2,6 +2,7 @@
 #include "win/wm.h"
 #include "win/input.h"
 #include "display/automation.h"
+#include "display/window.h"
 
 #include <algorithm>
 
@@ -163,20 +164,32 @@ void WaitIdle()
     });
 }
 
+void PostQuitToEveryQueue()
+{
+    WmLock lock(WmMutex());
+    for (auto &entry : Registry().queues) {
+        entry.second->posted.push_back(QMSG{NULLHANDLE, WM_QUIT, nullptr, nullptr, NowMs(), {0, 0}});
+        NoteQueueWork(entry.second.get());
+    }
+}
+
 }  // namespace os2::win
 
 using namespace os2::win;
 
 HAB APIENTRY WinInitialize(USHORT)
 {
-    static std::once_flag onceScript;
+    static std::once_flag onceDisplays;
     {
         WmLock lock(WmMutex());
         Desktop();
         if (!tHab)
             tHab = Registry().habNext++;
     }
-    std::call_once(onceScript, [] { os2::display::StartAutomationIfScripted(); });
+    std::call_once(onceDisplays, [] {
+        os2::display::StartWindowDisplayIfAvailable();
+        os2::display::StartAutomationIfScripted();
+    });
     return tHab;
 }
 

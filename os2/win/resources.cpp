@@ -1,4 +1,5 @@
 // The registry of modules' resources (dialog templates, strings, icons), found by module handle.
+#include "os2_host.h"
 #include "os2_resources.h"
 #include "win/resources.h"
 
@@ -59,17 +60,22 @@ const RESICON *FindIcon(HMODULE hmod, USHORT id)
 
 using namespace os2::win;
 
-HMODULE APIENTRY Os2RegisterModule(const RESMODULE *pModule, BOOL fProgram)
+HMODULE APIENTRY Os2RegisterModuleIn(const RESMODULE *pModule, BOOL fProgram, const void *pvInside)
 {
     if (!pModule)
+        return 0;
+    // The kernel owns module handles; asked before the lock, as it may be mapping a library.
+    HMODULE hmod = Os2NameModule(pModule->pszName, pvInside);
+    if (hmod == 0)
         return 0;
     std::lock_guard<std::mutex> lock(Registry().mutex);
     if (fProgram)
         Registry().pProgram = pModule;
-    for (const ModuleEntry &entry : Registry().modules)
-        if (entry.pModule == pModule)
-            return entry.hmod;
-    HMODULE hmod = static_cast<HMODULE>(Registry().modules.size() + 1);
+    for (ModuleEntry &entry : Registry().modules)
+        if (entry.hmod == hmod) {
+            entry.pModule = pModule;
+            return hmod;
+        }
     Registry().modules.push_back(ModuleEntry{hmod, pModule});
     return hmod;
 }

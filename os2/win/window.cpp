@@ -181,6 +181,10 @@ void StoreWindowText(HWND hwnd, const std::string &text)
     if (Window *pwnd = FindWindow(hwnd)) {
         pwnd->text = text;
         InvalidateLocked(pwnd, nullptr, false);
+        // A frame's title is what its title bar shows, also when a program sets the bar's text.
+        Window *pParent = pwnd->id == FID_TITLEBAR ? FindWindow(pwnd->hwndParent) : nullptr;
+        if (pParent && IsFrame(pParent))
+            pParent->text = text;
     }
 }
 

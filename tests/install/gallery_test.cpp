@@ -1,19 +1,15 @@
 // Every dialog and message of the installer, shown in turn: exact texts, the answer of its button, a screenshot.
-#include "pm_session.h"
-#include "test_machine.h"
+#include "install_session.h"
+#include "screenshots.h"
 
-#include "../../os2/display/automation.h"
-
-#include <cstdlib>
 #include <functional>
-#include <thread>
 
 namespace install_test {
 namespace {
 
 namespace fs = std::filesystem;
-using os2::display::Automation;
-using os2::display::StepResult;
+using quarn_test::Automation;
+using quarn_test::StepResult;
 
 const char kComplete1[] =
     "               QUARN DRAW Installation is now complete!\n\n  Please note that the clipart files have not been "
@@ -107,25 +103,12 @@ const std::vector<Shown> &Shows()
     return shown;
 }
 
-// Where the pictures go: the folder QUARN_SCREENSHOT_DIR names (the docs are made so), else a
-// temporary one.
-class Screens {
-public:
-    std::string Path(const char *file) const
-    {
-        const char *psz = std::getenv("QUARN_SCREENSHOT_DIR");
-        return ((psz != nullptr && *psz != '\0') ? fs::path(psz) : temp_.path()) / file;
-    }
-
-private:
-    quarn_test::TempDir temp_;
-};
+using quarn_test::Screens;
 
 // Plays the person in front of one dialog or box; closes it whatever went wrong, so that the
 // test's thread comes back.
-StepResult Play(const Shown &shown, const std::string &screenshot)
+StepResult Play(Automation &a, const Shown &shown, const std::string &screenshot)
 {
-    Automation a;
     a.SetTimeout(10);
     StepResult result = shown.wait(a);
     for (const auto &[id, text] : shown.texts)
@@ -141,18 +124,14 @@ StepResult Play(const Shown &shown, const std::string &screenshot)
     return result;
 }
 
-class Gallery : public PmSession {};
+class Gallery : public InstallSession {};
 
 TEST_F(Gallery, EveryDialogAndMessageShowsItsTextsAndAnswersWithItsButton)
 {
     Screens screens;
     for (const Shown &shown : Shows()) {
         SCOPED_TRACE(shown.file);
-        StepResult played;
-        std::thread person([&] { played = Play(shown, screens.Path(shown.file)); });
-        USHORT usAnswer = shown.show();
-        person.join();
-        EXPECT_TRUE(played.ok) << played.failure;
+        USHORT usAnswer = RunWith([&](Automation &a) { return Play(a, shown, screens.Path(shown.file)); }, shown.show);
         EXPECT_EQ(usAnswer, shown.usAnswer);
         EXPECT_TRUE(fs::file_size(screens.Path(shown.file)) > 0);
     }

@@ -1,53 +1,41 @@
 // RewriteIniFile: lines naming the default directory, pieces of a long line, and failures that keep the original.
-#include "pm_session.h"
+#include "install_session.h"
 #include "test_machine.h"
-#include "../../os2/display/automation.h"
-
-#include <os2_host.h>
 
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace install_test {
 namespace {
 
 namespace fs = std::filesystem;
 using quarn_test::ReadFile;
-using quarn_test::TempDir;
 using quarn_test::WriteFile;
 using namespace std::string_literals;
 
 // Drive C: is a folder of the test's own; the target directory is C:\APPS unless a test says so.
-class IniRewrite : public PmSession {
+class IniRewrite : public InstallSession {
 protected:
     void SetUp() override
     {
-        UseDriveC("");
-        PmSession::SetUp();
+        InstallSession::SetUp();
         // The status window is up while the worker rewrites: the library's boxes stand on it.
         WinShowWindow(vhwndFrame, TRUE);
     }
     void TearDown() override
     {
-        PmSession::TearDown();
-        unsetenv("OS2_DRIVES");
-        Os2ResetMachine();
+        InstallSession::TearDown();
         std::strcpy(vProgEntries[0].szWorkDir, "C:\\QUARN");
     }
 
-    void UseDriveC(const std::string &options)
-    {
-        setenv("OS2_DRIVES", ("C:=" + dir_.path().string() + options).c_str(), 1);
-        Os2ResetMachine();
-    }
+    void UseDriveC(const std::string &options) { SetDrives(Drives() + options); }
     // Makes C:\NAME with the INI file and makes it the target.
     fs::path Target(const std::string &name, const std::string &ini)
     {
-        fs::path target = dir_ / name;
+        fs::path target = c() / name;
         WriteFile(target / "QUARNDRW.INI", ini);
         std::snprintf(vProgEntries[0].szWorkDir, CCHFIELD, "C:\\%s", name.c_str());
         return target;
@@ -64,22 +52,10 @@ protected:
     // Runs the rewrite while a person answers the library's error box with OK.
     USHORT RewriteAnsweringTheBox()
     {
-        os2::display::StepResult seen;
-        std::thread person([&] {
-            os2::display::Automation a;
-            a.SetTimeout(20);
-            // The box stands inside the active window, the status window, so its button is pressed there.
-            seen = a.Click("OK");
-            if (!seen)
-                std::fprintf(stderr, "%s\n", seen.failure.c_str());
-        });
-        USHORT usResult = RewriteIniFile("QUARNDRW.INI", "QUARNINI.TMP");
-        person.join();
-        EXPECT_TRUE(seen) << seen.failure;
-        return usResult;
+        // The box stands inside the active window, the status window, so its button is pressed there.
+        return RunWith([](quarn_test::Automation &a) { return a.Click("OK"); },
+                       [] { return RewriteIniFile("QUARNDRW.INI", "QUARNINI.TMP"); });
     }
-
-    TempDir dir_;
 };
 
 struct Lines {
@@ -165,7 +141,7 @@ TEST_F(IniRewrite, FailingWriteKeepsTheOriginalAndRemovesTheTemporaryFile)
 TEST_F(IniRewrite, FailingReadKeepsTheOriginalAndRemovesTheTemporaryFile)
 {
     // A file whose reading fails at its start: the process's own memory at address 0.
-    fs::path target = dir_ / "APPS";
+    fs::path target = c() / "APPS";
     fs::create_directories(target);
     fs::create_symlink("/proc/self/mem", target / "QUARNDRW.INI");
     std::strcpy(vProgEntries[0].szWorkDir, "C:\\APPS");
@@ -194,7 +170,7 @@ TEST_F(IniRewrite, ReadOnlyTargetShowsTheOpenBoxAndKeepsTheOriginal)
 
 TEST_F(IniRewrite, MissingIniFileShowsTheOpenBoxAndMakesNothing)
 {
-    fs::path target = dir_ / "APPS";
+    fs::path target = c() / "APPS";
     fs::create_directories(target);
     std::strcpy(vProgEntries[0].szWorkDir, "C:\\APPS");
     EXPECT_EQ(RewriteAnsweringTheBox(), 1);

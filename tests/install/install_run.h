@@ -1,7 +1,7 @@
 // Scripted runs of the installer: a machine of its own, a script, and the transcript it leaves.
 #pragma once
 
-#include "test_machine.h"
+#include "scripted_machine.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@ namespace install_test {
 
 namespace fs = std::filesystem;
 using quarn_test::RunResult;
-using quarn_test::TempDir;
 
 // What the transcript says for the installer's windows and boxes.
 inline const std::string kTitle = "\"QuarnDraw Installation\"";
@@ -36,12 +35,10 @@ inline const std::vector<std::string> kIntroContinued = {kShowIntro, "close dial
                                                           "close dialog 20 3", kShowCrtDir};
 
 // One run of the real program on a fresh machine whose drive C: is the folder driveC().
-class InstallRun {
+class InstallRun : public quarn_test::ScriptedMachine {
 public:
     InstallRun() { fs::create_directories(driveC()); }
 
-    fs::path driveC() const { return dir_ / "c"; }
-    fs::path folder(const std::string &name) const { return dir_ / name; }
     // Extra drive entries after C: ("D:=/path,readonly"), and options of C: (",free=1000").
     void SetDrives(const std::string &cOptions, const std::string &more = "")
     {
@@ -53,15 +50,10 @@ public:
     // after a minute (status 124).
     RunResult Run(const std::string &script, const std::string &exe = INSTALL_EXE)
     {
-        quarn_test::WriteFile(dir_ / "steps.script", script);
         std::string drives = "C:=" + driveC().string() + cOptions_;
         if (!moreDrives_.empty())
             drives += ";" + moreDrives_;
-        return quarn_test::RunProgram("/usr/bin/timeout", {"60", exe}, dir_.path(),
-                                      {{"OS2_PREFIX", (dir_ / "prefix").string()},
-                                       {"OS2_DRIVES", drives},
-                                       {"OS2_SCRIPT", (dir_ / "steps.script").string()},
-                                       {"OS2_TRANSCRIPT", (dir_ / "transcript.txt").string()}});
+        return RunScript(exe, {}, script, dir_.path(), drives);
     }
 
     // The transcript's lines. Create starts the worker before the main thread shows the status
@@ -69,10 +61,7 @@ public:
     // lines; the worker's lines are put back after them, the order a person sees on a slow machine.
     std::vector<std::string> Transcript() const
     {
-        std::vector<std::string> lines;
-        std::istringstream in(quarn_test::ReadFile(dir_ / "transcript.txt"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
+        std::vector<std::string> lines = TranscriptLines();
         const std::string prompt = "msgbox \"Insert The QUARN DRAW Programs Disk\"";
         auto closed = std::find(lines.begin(), lines.end(), "close dialog 10 1");
         auto first = std::find_if(lines.begin(), closed, [&](const std::string &l) { return l.rfind(prompt, 0) == 0; });
@@ -100,7 +89,6 @@ public:
     }
 
 private:
-    TempDir dir_;
     std::string cOptions_;
     std::string moreDrives_;
 };

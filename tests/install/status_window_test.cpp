@@ -1,12 +1,12 @@
 // The status window: its three rows stand in quarters of the client height, its columns in average characters.
-#include "pm_session.h"
+#include "install_session.h"
 
 #include <string.h>
 
 namespace install_test {
 namespace {
 
-class StatusWindow : public PmSession {
+class StatusWindow : public InstallSession {
 protected:
     void Repaint()
     {
@@ -20,7 +20,7 @@ protected:
     {
         if (hps_ != NULLHANDLE)
             WinReleasePS(hps_);
-        PmSession::TearDown();
+        InstallSession::TearDown();
     }
 
     bool Ink(LONG x, LONG y)

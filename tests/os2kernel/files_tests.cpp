@@ -110,6 +110,21 @@ TEST_F(Files, CreatedFileGetsInitialSizeAndAttributes)
     EXPECT_EQ(usAttr & (FILE_READONLY | FILE_HIDDEN), FILE_READONLY | FILE_HIDDEN);
 }
 
+TEST_F(Files, NewProgramsCanBeStartedOtherFilesCannot)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"DRAW.EXE", true}, {"tool.exe", true}, {"OLD.COM", true}, {"DRAW.EXE.TXT", false}, {"NOTES.TXT", false},
+        {"EXE", false}};
+    for (const auto &[name, fProgram] : cases) {
+        HFILE hf = 0;
+        USHORT usAction = 0;
+        ASSERT_EQ(Open(name, FILE_CREATE, kReadWrite, hf, usAction), NO_ERROR) << name;
+        EXPECT_EQ(DosClose(hf), NO_ERROR);
+        auto perms = fs::status(work() / name).permissions();
+        EXPECT_EQ((perms & fs::perms::owner_exec) != fs::perms::none, fProgram) << name;
+    }
+}
+
 TEST_F(Files, ReadWriteAndSeek)
 {
     HFILE hf = 0;

@@ -36,6 +36,20 @@ TEST(Dialog, InitGetsTheCreateParameterAndTheFirstTabStopGetsTheFocus)
     EXPECT_EQ(Log().Lines(), (std::vector<std::string>{"WM_INITDLG focus=11 param=4", "WM_CONTROL 11 1", "focus=11 active=100"}));
 }
 
+// A dialog keeps its program's record in QWL_USER, as every window of a public class can.
+TEST(Dialog, KeepsAPointerInQwlUser)
+{
+    PmThread pm;
+    int record = 0;
+    PVOID pvKept = nullptr;
+    RunDialog(kDlgCreate, {[&](HWND hwndDlg) {
+                              EXPECT_TRUE(WinSetWindowPtr(hwndDlg, QWL_USER, &record));
+                              pvKept = WinQueryWindowPtr(hwndDlg, QWL_USER);
+                              WinDismissDlg(hwndDlg, 0);
+                          }, nullptr});
+    EXPECT_EQ(pvKept, &record);
+}
+
 // Each row: what is pressed in dialog 100 (entry field 11 focused) and the command that results.
 TEST(Dialog, KeysGiveTheCommandsPmGives)
 {
@@ -44,7 +58,8 @@ TEST(Dialog, KeysGiveTheCommandsPmGives)
         std::function<void(HWND)> press;
         std::string expected;
     } cases[] = {
-        {"Enter in the entry field goes to the default button", [](HWND) { PressKey(VK_NEWLINE); }, "WM_COMMAND 1 focus=11"},
+        {"Enter in the entry field clicks the default button, which takes the focus",
+         [](HWND) { PressKey(VK_NEWLINE); }, "WM_COMMAND 1 focus=1"},
         {"Esc is DID_CANCEL", [](HWND) { PressKey(VK_ESC); }, "WM_COMMAND 2 focus=11"},
         {"Alt+C is the Create mnemonic", [](HWND) { PressChar('c', KC_ALT); }, "WM_COMMAND 1 focus=1"},
         {"Tab then Enter uses the focused button", [](HWND) { PressKey(VK_TAB); PressKey(VK_NEWLINE); },
@@ -98,6 +113,17 @@ TEST(Dialog, HelpButtonSendsWmHelpAndTheDialogStays)
                                WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(21), nullptr);
                            }, nullptr});
     EXPECT_EQ(LogWith({"WM_HELP", "WM_COMMAND"}), (std::vector<std::string>{"WM_HELP 23", "WM_COMMAND 21 focus=23"}));
+}
+
+TEST(Dialog, F1AsksTheDialogForHelp)
+{
+    PmThread pm;
+    Log().Clear();
+    RunDialog(kDlgCreate, {[](HWND) {
+                              PressKey(VK_F1);
+                              PressKey(VK_ESC);
+                          }, nullptr});
+    EXPECT_EQ(LogWith({"WM_HELP", "WM_COMMAND"}), (std::vector<std::string>{"WM_HELP 0", "WM_COMMAND 2 focus=11"}));
 }
 
 // The default button follows the focus over push buttons and comes back to the BS_DEFAULT one.

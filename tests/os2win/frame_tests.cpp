@@ -188,3 +188,16 @@ TEST(Frame, DialogCentredByItsFrameRectangleIsWhollyOnTheScreen)
     EXPECT_TRUE(WinIsWindowVisible(hwndDlg));
     WinDestroyWindow(hwndDlg);
 }
+
+// The title a program gives the title bar is the frame's title too, as the transcript names it.
+TEST(Frame, TitleBarTextIsTheFramesTitle)
+{
+    PmThread pm;
+    HWND hwndClient = NULLHANDLE;
+    HWND hwndFrame = MakeStatusWindow(0, &hwndClient);
+    ASSERT_TRUE(WinSetWindowText(WinWindowFromID(hwndFrame, FID_TITLEBAR), "Renamed"));
+    char sz[32] = "";
+    WinQueryWindowText(hwndFrame, sizeof sz, sz);
+    EXPECT_STREQ(sz, "Renamed");
+    WinDestroyWindow(hwndFrame);
+}

@@ -64,6 +64,16 @@ inline std::string ReadFile(const fs::path &path)
     return ss.str();
 }
 
+// The lines of a text file, such as a transcript.
+inline std::vector<std::string> ReadLines(const fs::path &path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 struct RunResult {
     int status = -1;     // exit status, or 128 + signal
     std::string output;  // standard output and standard error together

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #ifdef INSTALL_EXE
@@ -32,7 +33,7 @@ const Disk kDisks[] = {
       {"TOOLS.LZH", {"VECTRA.EXE", "TESSERA.EXE"}},
       {"SETTINGS.ARC", {"QUARNDRW.INI", "WIN.INI"}}}},
     {"QUARN_D2", {}, {{"FONTS.LZH", {"SERIF.FNT", "SANS.FNT", "MONO.FNT", "SCRIPT.FNT"}}, {"SYMBOLS.ARC", {"SYMBOL.FNT"}}}},
-    {"QUARN_D3", {}, {{"SAMPLES.ZIP", {"LOGO.QDW", "MAP.QDW", "FLOWER.QDW"}}, {"CLIPART.ARC", {"CLOCK.EPS", "HOUSE.PCX"}}}},
+    {"QUARN_D3", {}, {{"SAMPLES.ZIP", {"LOGO.QDW", "MAP.QDW", "FLOWER.QDW", "HOUSE.QDW"}}, {"CLIPART.ARC", {"CLOCK.EPS", "HOUSE.PCX"}}}},
     {"QUARN_D4", {}, {{"FILTERS.ARC", {"EPS.FLT", "PCX.FLT", "TIFF.FLT"}}, {"EXPORT.LZH", {"METAFILE.FLT"}}}},
 };
 
@@ -63,6 +64,10 @@ protected:
         return list.substr(0, list.find('|'));
     }
 
+public:
+    static fs::path Folder(const std::string &disk) { return out_->path() / "folders" / disk; }
+
+protected:
     static TempDir *out_;
     static RunResult made_;
 };
@@ -125,10 +130,59 @@ TEST_P(Diskettes, EachHoldsItsLabelFilesAndSoundArchives)
             RunResult tested = RunProgram(UNPACK_EXE, {"-t", "A:\\" + a.name}, work.path(),
                                           {{"OS2_DRIVES", drive.drives()}, {"OS2_PREFIX", (work / "prefix").string()}});
             EXPECT_EQ(tested.status, 0) << tested.output;
+            RunResult listed = RunProgram(UNPACK_EXE, {"-v", "A:\\" + a.name}, work.path(),
+                                          {{"OS2_DRIVES", drive.drives()}, {"OS2_PREFIX", (work / "prefix").string()}});
+            EXPECT_EQ(listed.output.find("Stored"), std::string::npos) << "every archive is packed\n" << listed.output;
             for (const std::string &m : a.members)
                 EXPECT_NE(tested.output.find("Testing " + m + " - ok"), std::string::npos) << a.name << "\n" << tested.output;
         }
     }
+}
+
+// What the four diskettes unpack into the target directory.
+std::set<std::string> AllMembers()
+{
+    std::set<std::string> names;
+    for (const Disk &disk : kDisks)
+        for (const Archive &a : disk.archives)
+            names.insert(a.members.begin(), a.members.end());
+    return names;
+}
+
+TEST_P(Diskettes, InstallTheWholeBundleUnattended)
+{
+    TempDir work;
+    fs::path c = work / "c";
+    fs::create_directories(c / "OS2" / "DLL");  // as every OS/2 system has it
+    std::string script = "timeout 30\nwait dialog 20\nclick \"Continue\"\nwait dialog 20\nclick \"Continue\"\n"
+                         "wait dialog 10\nclick \"Create\"\n";
+    for (int n = 1; n <= 4; ++n)
+        script += "wait msgbox \"Disk " + std::to_string(n) + " of 4\"\ninsert A: " + std::to_string(n) + "\nclick \"OK\"\n";
+    script += "wait msgbox \"successfully installed\"\nclick \"OK\"\nwait dialog 31\nclick \"OK\"\n";
+    WriteFile(work / "install.script", script);
+    std::string drives = ReadFile(out_->path() / ("drives." + GetParam()));
+    drives = drives.substr(0, drives.find('\n')) + ";C:=" + c.string();
+    const std::map<std::string, std::string> machine = {{"OS2_PREFIX", (work / "prefix").string()},
+                                                        {"OS2_DRIVES", drives}};
+    std::map<std::string, std::string> scripted = machine;
+    scripted.insert({{"OS2_SCRIPT", (work / "install.script").string()},
+                     {"OS2_TRANSCRIPT", (work / "transcript.txt").string()}});
+    RunResult run = RunProgram("/usr/bin/timeout", {"120", INSTALL_EXE}, work.path(), scripted);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(ReadFile(work / "transcript.txt").find("close dialog 31 1"), std::string::npos);
+    std::set<std::string> installed;
+    for (const auto &entry : fs::directory_iterator(c / "QUARN"))
+        installed.insert(entry.path().filename().string());
+    // The extractor also runs on QUAFILE.DLL; should the library's bytes hold what the ARC search
+    // takes for a header, that gives a stray member too, so only the members are asked for.
+    for (const std::string &member : AllMembers())
+        EXPECT_EQ(installed.count(member), 1u) << member;
+    EXPECT_TRUE(ReadFile(c / "OS2" / "DLL" / "QUAFILE.DLL") == ReadFile(QUAFILE_SO));
+    RunResult profile = RunProgram(OS2PROFILE_EXE, {}, work.path(), machine);
+    EXPECT_EQ(profile.output, "[QuarnDraw]\nDir=C:\\QUARN\n");
+    RunResult groups = RunProgram(OS2PROFILE_EXE, {"--groups"}, work.path(), machine);
+    for (const char *title : {"QuarnDraw!", "Glyphus", "Quarntrc", "Tessera"})
+        EXPECT_NE(groups.output.find(std::string("Quarn\t") + title + "\t"), std::string::npos) << groups.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Diskettes, ::testing::Values("folders", "images"));
@@ -136,6 +190,27 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Diskettes, ::testing::Values("folders", "images"
 TEST_F(Diskettes, TheFirstCarriesTheBuiltInstaller)
 {
     EXPECT_TRUE(ReadFile(out_->path() / "folders" / "disk1" / "INSTALL.EXE") == ReadFile(INSTALL_EXE));
+}
+
+// Unpacks one archive of the folder diskettes into a fresh folder.
+fs::path Unpacked(const TempDir &work, const std::string &disk, const std::string &archive)
+{
+    fs::path out = work / archive;
+    fs::create_directories(out);
+    RunResult run = RunProgram(UNPACK_EXE, {(Diskettes::Folder(disk) / archive).string(), out.string() + "/"}, work.path(),
+                               {{"OS2_PREFIX", (work / "prefix").string()}});
+    EXPECT_EQ(run.status, 0) << run.output;
+    return out;
+}
+
+TEST_F(Diskettes, CarryTheFileDialogLibraryItsHostAndDrawingsWithPreviews)
+{
+    EXPECT_TRUE(ReadFile(Folder("disk1") / "QUAFILE.DLL") == ReadFile(QUAFILE_SO));
+    TempDir work;
+    EXPECT_TRUE(ReadFile(Unpacked(work, "disk1", "PROGRAMS.ZIP") / "QUARNDRW.EXE") == ReadFile(FILEDLG_EXE));
+    fs::path samples = Unpacked(work, "disk3", "SAMPLES.ZIP");
+    for (const char *name : {"LOGO.QDW", "MAP.QDW", "FLOWER.QDW", "HOUSE.QDW"})
+        EXPECT_EQ(ReadFile(samples / name).substr(0, 2), "KS") << name;
 }
 
 // The installer rewrites only the lines naming c:\quarn in lower case; the others must be there too.

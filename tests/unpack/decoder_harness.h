@@ -10,8 +10,8 @@ namespace quarn_test {
 
 struct DecodeResult {
     std::string output;    // every byte the decoder produced, as the output file would hold them
-    USHORT crc16 = 0;      // crc16_register after decoding
-    ULONG crc32 = 0;       // crc32_register after decoding (not inverted)
+    USHORT crc16 = 0;      // crc16_register after decoding, the unflushed bytes counted
+    ULONG crc32 = 0;       // crc32_register likewise (not inverted)
     SHORT endOfInput = 0;  // end_of_input after decoding
 };
 
@@ -48,6 +48,7 @@ inline DecodeResult RunDecoder(const std::string &packed, void (*decode)(void), 
     member_method = method;
     member_length = length;
     output_fill = 0;
+    output_crc_mark = 0;
     output_count = 0;
     crc16_register = 0;
     crc32_register = 0xFFFFFFFF;
@@ -64,8 +65,9 @@ inline DecodeResult RunDecoder(const std::string &packed, void (*decode)(void), 
 
     DecodeResult result;
     result.output = ReadFile(outPath);
-    result.crc16 = crc16_register;
-    result.crc32 = crc32_register;
+    // The bytes since the last flush count in the mode the decoder wrote; the other register is meaningless.
+    result.crc16 = crc16_update(crc16_register, output_buffer + output_crc_mark, output_fill - output_crc_mark);
+    result.crc32 = crc32_update(crc32_register, output_buffer + output_crc_mark, output_fill - output_crc_mark);
     result.endOfInput = end_of_input;
     return result;
 }

@@ -115,6 +115,7 @@ TEST(MemberIo, CopyMatchAcrossTheWindowFlush)
     output_buffer = out;
     run_mode = 'T';
     output_fill = 0;
+    output_crc_mark = 0;
     output_count = 0;
     crc32_register = 0xFFFFFFFF;
     std::string expected;

@@ -117,16 +117,16 @@ TEST(ZipUnshrink, FullTableTakesNoEntriesUntilCleared)
     EXPECT_EQ(~result.crc32, quarn_test::Crc32(expected));
 }
 
-// The reversed-run writer, called with the buffer nearly full: the run comes out in order.
+// The run writer, called with the buffer nearly full: the run comes out whole and in order.
 void WriteRunAcrossFlush()
 {
-    static const BYTE abStack[] = "zyxwvutsrqponmlkjihgfedcba";
+    static const BYTE abRun[] = "abcdefghijklmnopqrstuvwxyz";
     for (int i = 0; i < OUTPUT_BUFFER_SIZE - 10; ++i)
         put_output_byte(1, '.');
-    zip_write_run_reversed(&abStack[25], 26);
+    put_output_run(1, abRun, 26);
 }
 
-TEST(ZipUnshrink, ReversedRunCrossesABufferFlush)
+TEST(ZipUnshrink, RunCrossesABufferFlush)
 {
     auto result = quarn_test::RunDecoder("", WriteRunAcrossFlush);
     std::string expected = std::string(OUTPUT_BUFFER_SIZE - 10, '.') + "abcdefghijklmnopqrstuvwxyz";

@@ -1,23 +1,22 @@
-// The installer's shell set up inside a test: its module, anchor block, queue and hidden status window.
+// The installer's shell set up inside a test on a machine of its own: module, queue and hidden status window.
 #pragma once
 
 #include "install.h"
-
-#include <gtest/gtest.h>
+#include "pm_session.h"
 
 namespace install_test {
 
-// Makes what the installer's start-up makes, and takes it down again. The start message is
-// taken out of the queue unread: the modal loops of the tests would run it.
-class PmSession : public testing::Test {
+// On a machine of its own with drive C:, makes what the installer's start-up makes, and takes it
+// down again. The start message is taken out of the queue unread: the modal loops of the tests
+// would run it.
+class InstallSession : public quarn_test::PmSession {
 protected:
     void SetUp() override
     {
         static const HMODULE hmod = Os2RegisterModule(&vresInstall, TRUE);
         (void)hmod;
-        vhab = WinInitialize(0);
-        hmq_ = WinCreateMsgQueue(vhab, 0);
-        ASSERT_NE(hmq_, NULLHANDLE);
+        PmSession::SetUp();
+        vhab = hab_;
         ASSERT_TRUE(WinRegisterClass(vhab, vszClassName, STATUSWNDPROC, CS_SYNCPAINT, 0));
         ULONG flCreate = FCF_TITLEBAR | FCF_BORDER | FCF_ICON;
         vhwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flCreate, vszClassName, vszTitle, 0, 0, IDR_INSTALL,
@@ -35,8 +34,7 @@ protected:
     void TearDown() override
     {
         WinDestroyWindow(vhwndFrame);
-        WinDestroyMsgQueue(hmq_);
-        WinTerminate(vhab);
+        PmSession::TearDown();
     }
 
     // Sizes the frame so that its client is cy pixels high.
@@ -48,17 +46,6 @@ protected:
         SHORT cyFrame = (SHORT)(cy + 40 + cy - (rcl.yTop - rcl.yBottom));
         WinSetWindowPos(vhwndFrame, HWND_TOP, x, y, cx, cyFrame, SWP_SIZE | SWP_MOVE);
     }
-
-    // Dispatches what the queue holds, paints included, as the message loop would.
-    void Pump()
-    {
-        QMSG qmsg;
-        while (WinPeekMsg(vhab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE))
-            WinDispatchMsg(vhab, &qmsg);
-    }
-
-private:
-    HMQ hmq_ = NULLHANDLE;
 };
 
 }  // namespace install_test

@@ -1,0 +1,214 @@
+// FileOpenDlg called in-process, a person at the keyboard on a second thread: the Help button, Alt keys, the
+// current directory it leaves, and the string helpers.
+#include "opendlg_person.h"
+#include "preview_session.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quarn_test::Automation;
+using quarn_test::StepResult;
+
+// A machine whose drive C: holds C:\WORK\SUB with a drawing, the current directory C:\WORK, and PM.
+class OpenDlgSession : public quarn_test::PmSession {
+protected:
+    void SetUp() override
+    {
+        PmSession::SetUp();
+        quarn_test::WriteFile(work() / "SUB" / "S1.QDW", "s1");
+        quarn_test::WriteFile(work() / "A.QDW", "a");
+        ASSERT_EQ(DosSelectDisk(3), NO_ERROR);
+        ASSERT_EQ(DosChDir("\\WORK", 0), NO_ERROR);
+    }
+
+    // Shows the dialog on this thread while person() plays on another; the person's failures count.
+    USHORT Show(PCSZ pszShowSpec, PFNHELPPROC pfnHelp, const std::function<StepResult(Automation &, HWND)> &person)
+    {
+        CHAR szSpec[CCHMAXPATH];
+        std::strncpy(szSpec, pszShowSpec, sizeof szSpec - 1);
+        szSpec[sizeof szSpec - 1] = '\0';
+        HFILE hf = 0;
+        USHORT usAction = 0;
+        USHORT usResult = 0;
+        StepResult played = opendlg_test::PlayInOpenDialog(person, [&] {
+            usResult = FileOpenDlg(HWND_DESKTOP, nullptr, nullptr, szSpec, 0, pfnHelp, szFile_, &hf, 0, &usAction, 0,
+                                   OPEN_ACTION_OPEN_IF_EXISTS, fsOpenMode_, 0);
+        });
+        EXPECT_TRUE(played.ok) << played.failure;
+        if (usResult == 1)
+            DosClose(hf);
+        return usResult;
+    }
+
+    fs::path work() const { return c() / "WORK"; }
+
+    CHAR szFile_[CCHMAXPATH] = "";
+    USHORT fsOpenMode_ = OPEN_SHARE_DENYWRITE;
+};
+
+StepResult Check(bool fOk, const std::string &what)
+{
+    StepResult r;
+    r.ok = fOk;
+    r.failure = fOk ? "" : what;
+    return r;
+}
+
+VOID EXPENTRY NoHelp(HWND) {}
+
+TEST_F(OpenDlgSession, HelpButtonOnlyWithAHelpProcedure)
+{
+    for (PFNHELPPROC pfn : {(PFNHELPPROC) nullptr, NoHelp}) {
+        bool fHelp = pfn != nullptr;
+        EXPECT_EQ(Show("*.*", pfn,
+                       [&](Automation &, HWND hwndDlg) {
+                           return Check((WinWindowFromID(hwndDlg, IDC_HELPBTN) != NULLHANDLE) == fHelp,
+                                        fHelp ? "no Help button" : "a Help button");
+                       }),
+                  0);
+    }
+}
+
+// Alt with R, D, F or N (either case) moves the focus; another letter with Alt is the dialog's own.
+TEST_F(OpenDlgSession, AltKeysMoveTheFocus)
+{
+    const struct {
+        const char *pszKey;
+        USHORT idFocus;
+    } cases[] = {
+        {"Alt+R", IDC_DRIVELIST}, {"Alt+D", IDC_DIRLIST}, {"Alt+F", IDC_FILELIST}, {"Alt+N", IDC_FILENAME},
+        {"Alt+r", IDC_DRIVELIST}, {"Alt+f", IDC_FILELIST},
+    };
+    EXPECT_EQ(Show("*.*", nullptr,
+                   [&](Automation &a, HWND hwndDlg) {
+                       StepResult r;
+                       for (const auto &c : cases) {
+                           if (r)
+                               r = a.Key("Alt+D");  // from somewhere else each time
+                           if (r)
+                               r = a.Key(c.pszKey);
+                           if (r)
+                               r = Check(WinQueryFocus(HWND_DESKTOP, FALSE) == WinWindowFromID(hwndDlg, c.idFocus),
+                                         std::string("focus after ") + c.pszKey);
+                       }
+                       return r;
+                   }),
+              0);
+}
+
+// Cancelling the search dialog comes back to the open dialog with the focus in the file name field.
+TEST_F(OpenDlgSession, CancelledSearchGivesTheFocusToTheFileName)
+{
+    EXPECT_EQ(Show("*.*", nullptr,
+                   [](Automation &a, HWND hwndDlg) {
+                       StepResult r = a.Key("Alt+F");
+                       if (r)
+                           r = a.Click("Search");
+                       if (r)
+                           r = a.WaitDialog(IDD_FINDDLG);
+                       if (r)
+                           r = a.Key("Esc");
+                       if (r)
+                           r = a.WaitDialog(IDD_OPENDLG);
+                       return r ? Check(WinQueryFocus(HWND_DESKTOP, FALSE) == WinWindowFromID(hwndDlg, IDC_FILENAME),
+                                        "focus in the file name field")
+                                : r;
+                   }),
+              0);
+}
+
+// The Open command counts only while the Open button has the focus (a click gives it the focus).
+TEST_F(OpenDlgSession, OpenCommandWithTheFocusElsewhereDoesNothing)
+{
+    EXPECT_EQ(Show("*.QDW", nullptr,
+                   [](Automation &a, HWND hwndDlg) {
+                       StepResult r = a.Type(IDC_FILENAME, "A.QDW");
+                       WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(IDC_OPEN), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+                       return r ? a.Expect(IDC_FILENAME, "A.QDW") : r;
+                   }),
+              0);
+}
+
+// The reselection when the file list gets the focus draws no preview, moving with the keys does;
+// once Enter was pressed in the list (here opening fails), selections draw none until the next dialog.
+TEST_F(OpenDlgSession, PreviewIsSkippedOnFocusAndAfterEnter)
+{
+    quarn_test::RunResult made = quarn_test::RunProgram(MKDRAWING_EXE, {"--picture", "house", (work() / "HOUSE.QDW").string()},
+                                                        work());
+    ASSERT_EQ(made.status, 0) << made.output;
+    fsOpenMode_ = 0x0003;  // no such access: every open fails
+    EXPECT_EQ(Show("*.QDW", nullptr,
+                   [](Automation &a, HWND hwndDlg) {
+                       HWND hwndImage = WinWindowFromID(hwndDlg, IDC_IMAGE);
+                       preview_test::Frame before = preview_test::ReadFrame(hwndImage);
+                       StepResult r = a.Key("Alt+F");
+                       if (r)
+                           r = a.Expect(IDC_FILENAME, "A.QDW");
+                       if (r)
+                           r = Check(preview_test::ReadFrame(hwndImage).pels == before.pels, "a preview on focus");
+                       if (r)
+                           r = a.Key("Down");
+                       preview_test::Frame house = preview_test::ReadFrame(hwndImage);
+                       if (r)
+                           r = Check(house.pels != before.pels, "no preview of HOUSE");
+                       if (r)
+                           r = a.Key("Up");
+                       preview_test::Frame mark = preview_test::ReadFrame(hwndImage);
+                       if (r)
+                           r = Check(preview_test::IsEmptyMark(mark), "no empty mark for A.QDW");
+                       if (r)
+                           r = a.Key("Enter");
+                       if (r)
+                           r = a.WaitMsgBox("");
+                       if (r)
+                           r = a.Click("OK");
+                       if (r)
+                           r = a.WaitDialog(IDD_OPENDLG);
+                       if (r)
+                           r = a.Key("Down");
+                       if (r)
+                           r = a.Expect(IDC_FILENAME, "HOUSE.QDW");
+                       // The box made the dialog repaint its frame; the picture must not come back.
+                       if (!r || preview_test::ReadFrame(hwndImage).pels != house.pels)
+                           return r;
+                       std::string shot = testing::TempDir() + "opendlg-preview-after-enter.png";
+                       a.Screenshot(shot);
+                       return Check(false, "a preview after Enter, see " + shot);
+                   }),
+              0);
+}
+
+// The dialog moves the process into the folder shown, and leaves it there when cancelled.
+TEST_F(OpenDlgSession, CurrentDirectoryStaysWhereTheDialogWent)
+{
+    EXPECT_EQ(Show("c:\\work\\sub\\*.qdw", nullptr,
+                   [](Automation &a, HWND) { return a.Expect(IDC_FILELIST, "S1.QDW"); }),
+              0);
+    USHORT usDisk = 0;
+    ULONG ulMap = 0;
+    BYTE abDir[CCHMAXPATH];
+    USHORT cb = sizeof abDir;
+    ASSERT_EQ(DosQCurDisk(&usDisk, &ulMap), NO_ERROR);
+    ASSERT_EQ(DosQCurDir(usDisk, abDir, &cb), NO_ERROR);
+    EXPECT_EQ(usDisk, 3);
+    EXPECT_STREQ(reinterpret_cast<char *>(abDir), "WORK\\SUB");
+}
+
+TEST(OpenDlgStrings, LstrcatAppendsAndLstrfindFindsNulToo)
+{
+    CHAR sz[16] = "C:\\WORK";
+    lstrcat(sz, "\\A.QDW");
+    EXPECT_STREQ(sz, "C:\\WORK\\A.QDW");
+    const struct {
+        const char *pszText;
+        CHAR ch;
+        USHORT usFound;
+    } cases[] = {{"A.QDW", '.', 1}, {"SUB", '.', 0}, {"", 'A', 0}, {"SUB", '\0', 1}, {"", '\0', 1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(lstrfind(c.pszText, c.ch), c.usFound) << c.pszText << " " << c.ch;
+}
+
+}  // namespace
