@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once as released, once under ASan and UBSan.
+# Builds everything and runs every test: once as released, once under ASan and UBSan, the threaded
+# ones under TSan, and every fuzz target of the extractor for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -15,10 +16,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARN_WERROR=ON \
   -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
   -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
-ninja -C build-tsan probe os2kernel_tests os2win_tests os2display_tests
-for program in os2kernel_tests os2win_tests os2display_tests; do
+ninja -C build-tsan probe os2kernel_tests os2win_tests os2display_tests quafile_tests
+for program in os2kernel_tests os2win_tests os2display_tests quafile_tests; do
   prefix=$(mktemp -d)
-  OS2_PREFIX="$prefix" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  OS2_PREFIX="$prefix" OS2_DISPLAY=headless TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     "build-tsan/tests/$program" --gtest_brief=1
   rm -rf "$prefix"
 done
+# The extractor's fuzz targets, 20 seconds each, six at a time (clang, ASan, UBSan).
+JOBS=6 tools/fuzz.sh 20
