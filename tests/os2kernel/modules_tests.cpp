@@ -8,17 +8,9 @@
 namespace kernel_test {
 namespace {
 
-typedef USHORT(APIENTRY *PFNTWICE)(USHORT);
+using quarn_test::ZPath;
 
-// The host folder as an OS/2 folder of drive Z: (the host root in the default map).
-std::string ZPath(const fs::path &host)
-{
-    std::string text = "Z:" + fs::canonical(host).string();
-    for (char &c : text)
-        if (c == '/')
-            c = '\\';
-    return text;
-}
+typedef USHORT(APIENTRY *PFNTWICE)(USHORT);
 
 class ModulesTest : public KernelTest {
 protected:

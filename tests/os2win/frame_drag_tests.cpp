@@ -7,23 +7,10 @@ namespace {
 
 constexpr ULONG kClientRgb = 0x20A040, kDesktopRgb = 0x3A6E8F;
 
-MRESULT EXPENTRY GreenClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
-{
-    if (msg != WM_PAINT)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    RECTL rcl;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    GpiCreateLogColorTable(hps, LCOL_RESET, LCOLF_RGB, 0, 0, nullptr);
-    WinQueryWindowRect(hwnd, &rcl);
-    WinFillRect(hps, &rcl, static_cast<LONG>(kClientRgb));
-    WinEndPaint(hps);
-    return nullptr;
-}
-
 // A titled frame at (100, 100), 200 × 120, with a client.
 HWND MakeFrame(HWND *phwndClient)
 {
-    WinRegisterClass(NULLHANDLE, "GreenClient", GreenClientProc, 0, 0);
+    WinRegisterClass(NULLHANDLE, "GreenClient", os2::win::SolidClientProc<kClientRgb>, 0, 0);
     ULONG fcf = FCF_TITLEBAR | FCF_BORDER;
     HWND hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "GreenClient", "Dragged", 0, 0, 0, phwndClient);
     WinSetWindowPos(hwndFrame, HWND_TOP, 100, 100, 200, 120, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);

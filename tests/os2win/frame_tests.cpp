@@ -10,23 +10,10 @@ namespace {
 
 constexpr ULONG kClientRgb = 0xC02020;
 
-MRESULT EXPENTRY FillClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
-{
-    if (msg != WM_PAINT)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    RECTL rcl;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-    GpiCreateLogColorTable(hps, LCOL_RESET, LCOLF_RGB, 0, 0, nullptr);
-    WinQueryWindowRect(hwnd, &rcl);
-    WinFillRect(hps, &rcl, static_cast<LONG>(kClientRgb));
-    WinEndPaint(hps);
-    return nullptr;
-}
-
 // A status window made as the installer makes it: hidden, then placed and shown.
 HWND MakeStatusWindow(ULONG flClientStyle, HWND *phwndClient)
 {
-    WinRegisterClass(NULLHANDLE, "FillClient", FillClientProc, 0, 0);
+    WinRegisterClass(NULLHANDLE, "FillClient", os2::win::SolidClientProc<kClientRgb>, 0, 0);
     ULONG fcf = FCF_TITLEBAR | FCF_BORDER;
     HWND hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "FillClient", "Status", flClientStyle, 0, 0,
                                         phwndClient);

@@ -14,6 +14,20 @@
 #include <vector>
 
 namespace os2::win {
+
+// A client window procedure that paints the whole window in one RGB colour.
+template <ULONG Rgb> MRESULT EXPENTRY SolidClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_PAINT)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    RECTL rcl;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    GpiCreateLogColorTable(hps, LCOL_RESET, LCOLF_RGB, 0, 0, nullptr);
+    WinQueryWindowRect(hwnd, &rcl);
+    WinFillRect(hps, &rcl, static_cast<LONG>(Rgb));
+    WinEndPaint(hps);
+    return nullptr;
+}
 void InjectChar(USHORT fsKC, USHORT chr, USHORT vkey);
 void InjectMouse(USHORT msg, int32_t x, int32_t y, USHORT fsKC);
 void WaitIdle();

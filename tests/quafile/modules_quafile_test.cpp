@@ -4,15 +4,6 @@
 namespace paths_test {
 namespace {
 
-// The host path as an OS/2 path of drive Z:, the host root.
-std::string ZPath(const fs::path &host)
-{
-    std::string text = "Z:" + fs::canonical(host).string();
-    for (char &c : text)
-        if (c == '/')
-            c = '\\';
-    return text;
-}
 
 using QuafileModule = PmTest;
 

@@ -49,6 +49,16 @@ private:
     fs::path path_;
 };
 
+// A host path as an OS/2 path of drive Z:, the host root in the default drive map.
+inline std::string ZPath(const fs::path &host)
+{
+    std::string text = "Z:" + fs::canonical(host).string();
+    for (char &c : text)
+        if (c == '/')
+            c = '\\';
+    return text;
+}
+
 inline void WriteFile(const fs::path &path, const std::string &bytes)
 {
     fs::create_directories(path.parent_path());
