@@ -4,7 +4,7 @@
 namespace paths_test {
 namespace {
 
-
+using quarn_test::ZPath;
 using QuafileModule = PmTest;
 
 TEST_F(QuafileModule, OneHandleFindsTheLibraryAndItsTemplates)
