@@ -1,4 +1,4 @@
-// Pictures of the open and the save dialog as a person sees them, drawings with previews in the list.
+// Pictures of the open, the save and the search dialog as a person sees them, drawings with previews in the list.
 #include "filedlg_run.h"
 #include "screenshots.h"
 
@@ -27,6 +27,9 @@ TEST(FiledlgGallery, OpenSaveAndTheirBoxes)
          "select 106 \"FLOWER.QDW\"\ntype 103 \"NEWDRAW\"\n", "key Esc\n"},
         {"filedlg-overwrite.png", {"--save", "*.QDW"}, "dblclick 106 \"A.QDW\"\nwait msgbox \"Overwrite?\"\n",
          "click \"Cancel\"\n"},
+        {"filedlg-search.png", {"*.QDW"},
+         "click \"Search\"\nwait dialog 3\nclick \"Search\"\nselect 301 \"   HOUSE.QDW\"\n",
+         "click \"Cancel\"\nwait dialog 1\nkey Esc\n"},
         {"filedlg-error.png", {"*.QDW"}, "type 103 \"MISSING\"\nkey Enter\nwait msgbox \"cannot find\"\n",
          "click \"OK\"\nwait dialog 1\nkey Esc\n"},
     };
