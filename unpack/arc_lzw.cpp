@@ -45,6 +45,12 @@ static BOOL read_code_group(lzw_state *p)
         p->usBits = 9;
         p->usMaxCode = 511;
     }
+    if (end_of_input == 0 && buffered_count >= p->usBits) { /* the common case, in one move */
+        cb = p->usBits;
+        memcpy(p->abGroup, input_buffer + read_index, cb);
+        read_index += cb;
+        buffered_count -= cb;
+    }
     while (cb < p->usBits) {
         BYTE b = read_member_byte();
         if (end_of_input != 0)

@@ -197,14 +197,22 @@ static inline void lzh_update_tree(USHORT s)
 
 static inline USHORT lzh_decode_char(melt_bits *pBits)
 {
+    /* The walk keeps the bits in registers; they go back to *pBits only around a refill. */
     USHORT x = sausChild[LZH_ROOT];
+    unsigned long long ullBuffer = pBits->ullBuffer;
+    USHORT cBits = pBits->cBits;
     while (x < LZH_T) {
-        if (pBits->cBits == 0)
+        if (cBits == 0) {
+            *pBits = {ullBuffer, cBits};
             lzh_fill_bits(pBits);
-        x = sausChild[x + (pBits->ullBuffer >> 63)];
-        pBits->ullBuffer <<= 1;
-        pBits->cBits--;
+            ullBuffer = pBits->ullBuffer;
+            cBits = pBits->cBits;
+        }
+        x = sausChild[x + (ullBuffer >> 63)];
+        ullBuffer <<= 1;
+        cBits--;
     }
+    *pBits = {ullBuffer, cBits};
     x -= LZH_T;
     lzh_update_tree(x);
     return x;
@@ -241,13 +249,25 @@ void melt_member(void)
         USHORT cb = y - 256 + LZH_THRESHOLD + 1;
         /* A last match that reaches past the length is still written whole. */
         ulRemaining = cb < ulRemaining ? ulRemaining - cb : 0;
+        /* Straight into the output buffer, a flush at a time. */
         do {
-            BYTE b = sabDictionary[i];
-            i = (i + 1) & (LZH_N - 1);
-            sabDictionary[r] = b;
-            r = (r + 1) & (LZH_N - 1);
-            put_output_byte(0, b);
-        } while (--cb != 0);
+            USHORT cbRun = (USHORT)(OUTPUT_BUFFER_SIZE - output_fill);
+            if (cb < cbRun)
+                cbRun = cb;
+            BYTE *pb = output_buffer + output_fill;
+            output_fill = (USHORT)(output_fill + cbRun);
+            output_count += cbRun;
+            cb -= cbRun;
+            for (USHORT k = 0; k < cbRun; k++) {
+                BYTE b = sabDictionary[i];
+                i = (i + 1) & (LZH_N - 1);
+                sabDictionary[r] = b;
+                r = (r + 1) & (LZH_N - 1);
+                pb[k] = b;
+            }
+            if (output_fill == OUTPUT_BUFFER_SIZE)
+                flush_output(0);
+        } while (cb != 0);
     }
     sBits = bits;
 }

@@ -34,6 +34,20 @@ static void read_follower_sets(void)
 
 static inline BYTE next_character(zip_bits *p, BYTE bLast)
 {
+    /* With 9 bits at hand no path reads more, so they are taken from the buffer directly. */
+    if (p->cBits >= 9) {
+        ULONG ul = p->ulBuffer;
+        USHORT cb = 8;
+        BYTE b = (BYTE)ul;
+        if (sabFollowerCount[bLast] != 0) {
+            USHORT cbIndex = sabIndexBits[bLast];
+            b = (ul & 1) != 0 ? (BYTE)(ul >> 1) : sabFollowers[bLast][(ul >> 1) & ((1U << cbIndex) - 1)];
+            cb = (ul & 1) != 0 ? 9 : (USHORT)(cbIndex + 1);
+        }
+        p->ulBuffer = ul >> cb;
+        p->cBits -= cb;
+        return b;
+    }
     if (sabFollowerCount[bLast] == 0 || zip_take_bits(p, 1) != 0)
         return (BYTE)zip_take_bits(p, 8);
     return sabFollowers[bLast][zip_take_bits(p, sabIndexBits[bLast])];
@@ -50,6 +64,29 @@ static void copy_earlier_output(USHORT usDistance, USHORT usCount)
         zip_copy_match(1, (USHORT)((output_count - usDistance) & (OUTPUT_BUFFER_SIZE - 1)), usCount);
 }
 
+/* Writes the literals that come next straight into the output buffer, up to its end, the
+   member's end, the end of the data or a DLE (read, not written); gives the last one read. */
+static BYTE put_literals(zip_bits *p, BYTE bLast)
+{
+    ULONG cbRoom = OUTPUT_BUFFER_SIZE - output_fill;
+    if (member_length - output_count < cbRoom)
+        cbRoom = member_length - output_count;
+    BYTE *const pbStart = output_buffer + output_fill;
+    BYTE *const pbEnd = pbStart + cbRoom;
+    BYTE *pb = pbStart;
+    do {
+        bLast = next_character(p, bLast);
+        if (bLast == REDUCE_DLE)
+            break;
+        *pb++ = bLast;
+    } while (pb != pbEnd && end_of_input == 0);
+    output_fill = (USHORT)(output_fill + (pb - pbStart));
+    output_count += (ULONG)(pb - pbStart);
+    if (output_fill == OUTPUT_BUFFER_SIZE)
+        flush_output(1);
+    return bLast;
+}
+
 void unreduce_member(void)
 {
     USHORT usFactor = member_method - 1;
@@ -60,11 +97,9 @@ void unreduce_member(void)
     read_follower_sets();
     bits = {zip_bit_buffer, zip_bit_count};
     while (end_of_input == 0 && output_count < member_length) {
-        BYTE b = bLast = next_character(&bits, bLast);
-        if (b != REDUCE_DLE) {
-            put_output_byte(1, b);
+        BYTE b = bLast = put_literals(&bits, bLast);
+        if (b != REDUCE_DLE)
             continue;
-        }
         /* A DLE sequence: 0 stands for DLE itself, else a length (with a second byte when it is
            all ones) and the distance. Data that end inside it end it after the byte read last. */
         if (end_of_input != 0)
