@@ -69,19 +69,12 @@ void StartMember(const uint8_t *data, size_t size, ULONG length, USHORT flags, U
     WriteInput(f, data, size);
     DosChgFilePtr(f.hfRead, 0, FILE_BEGIN, &ulPos);
     archive_handle = f.hfRead;
-    buffered_count = read_index = 0;
-    packed_remaining = static_cast<ULONG>(size < kMaxInput ? size : kMaxInput);
-    end_of_input = 0;
-    member_flags = flags;
-    member_method = method;
-    member_length = length;
-    output_fill = 0;
-    output_crc_mark = 0;
-    output_count = 0;
-    crc16_register = 0;
-    crc32_register = 0xFFFFFFFFUL;
-    zip_bit_buffer = 0;
-    zip_bit_count = 0;
+    member_job job{};
+    job.ulPackedSize = static_cast<ULONG>(size < kMaxInput ? size : kMaxInput);
+    job.ulLength = length;
+    job.fsFlags = flags;
+    job.usMethod = method;
+    begin_member_io(&job);
 }
 
 void TestArchive(const uint8_t *data, size_t size)

@@ -301,7 +301,7 @@ const char *finish_member_output(USHORT usDate, USHORT usTime, BOOL fCrcOk)
     return run_mode == 'T' ? "Error!  Fails CRC check" : "Warning!  Fails CRC check";
 }
 
-static void reset_member_state(const member_job *pJob)
+void begin_member_io(const member_job *pJob)
 {
     crc16_register = 0;
     crc32_register = 0xFFFFFFFFUL;
@@ -314,6 +314,10 @@ static void reset_member_state(const member_job *pJob)
     zip_bit_buffer = 0;
     zip_bit_count = 0;
     s_usWriteError = 0;
+    packed_remaining = pJob->ulPackedSize;
+    member_length = pJob->ulLength;
+    member_flags = pJob->fsFlags;
+    member_method = pJob->usMethod;
     if (pJob->pfnReset)
         pJob->pfnReset();
 }
@@ -325,7 +329,7 @@ void run_member_sequence(const member_job *pJob)
 
     if (run_mode != 'O' && run_mode != 'T' && !check_existing_file(pJob->usDate, pJob->usTime))
         return;
-    reset_member_state(pJob);
+    begin_member_io(pJob);
     if (run_mode != 'T') {
         if (create_output_file(pJob->fClearAttributes) != 0) {
             msg_printf("\nUnable to create output file %s\n", output_path);
@@ -334,10 +338,6 @@ void run_member_sequence(const member_job *pJob)
         pszVerb = pJob->pszVerb;
     }
     msg_printf("%s %s ", pszVerb, member_name);
-    packed_remaining = pJob->ulPackedSize;
-    member_length = pJob->ulLength;
-    member_flags = pJob->fsFlags;
-    member_method = pJob->usMethod;
     if (pJob->pfnDecode == NULL) {
         msg_printf("-  Unknown method - File not procsesed\n");
         if (run_mode != 'T') {

@@ -178,6 +178,10 @@ typedef struct tag_member_job {
     void (*pfnReset)(void);    /* the decoder's own state reset, or NULL */
 } member_job;
 
+/* Starts the input and output of one member: the CRC registers, the buffers, the job's packed size,
+   length, flags and method, and the decoder's own state. */
+void begin_member_io(const member_job *pJob);
+
 /* Builds output_path from output_dir and a stored name: the whole path under fKeepPath, else the
    part after its last separator. A drive prefix, leading separators and ".." are never carried
    in. Prints a line and returns FALSE when the name cannot be used. */

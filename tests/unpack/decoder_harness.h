@@ -40,20 +40,12 @@ inline DecodeResult RunDecoder(const std::string &packed, void (*decode)(void), 
     run_mode = 'X';
     archive_handle = hfIn;
     output_handle = hfOut;
-    buffered_count = 0;
-    read_index = 0;
-    packed_remaining = static_cast<ULONG>(packed.size());
-    end_of_input = 0;
-    member_flags = flags;
-    member_method = method;
-    member_length = length;
-    output_fill = 0;
-    output_crc_mark = 0;
-    output_count = 0;
-    crc16_register = 0;
-    crc32_register = 0xFFFFFFFF;
-    zip_bit_buffer = 0;
-    zip_bit_count = 0;
+    member_job job{};
+    job.ulPackedSize = static_cast<ULONG>(packed.size());
+    job.ulLength = length;
+    job.fsFlags = flags;
+    job.usMethod = method;
+    begin_member_io(&job);
 
     decode();
 
