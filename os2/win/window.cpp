@@ -476,6 +476,23 @@ static bool WordInRange(const Window *pwnd, SHORT index, int cb)
     return false;
 }
 
+// A 16- or 32-bit window word at a byte offset; false, with the error set, outside the words.
+template <typename T> static bool ReadWord(const Window *pwnd, SHORT index, T &value)
+{
+    if (!WordInRange(pwnd, index, sizeof(T)))
+        return false;
+    std::memcpy(&value, pwnd->words.data() + index, sizeof(T));
+    return true;
+}
+
+template <typename T> static bool WriteWord(Window *pwnd, SHORT index, T value)
+{
+    if (!WordInRange(pwnd, index, sizeof(T)))
+        return false;
+    std::memcpy(pwnd->words.data() + index, &value, sizeof(T));
+    return true;
+}
+
 USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, SHORT index)
 {
     WmLock lock(WmMutex());
@@ -484,11 +501,8 @@ USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, SHORT index)
         return 0;
     if (index == QWS_ID)
         return pwnd->id;
-    if (!WordInRange(pwnd, index, 2))
-        return 0;
-    USHORT us;
-    std::memcpy(&us, pwnd->words.data() + index, 2);
-    return us;
+    USHORT us = 0;
+    return ReadWord(pwnd, index, us) ? us : 0;
 }
 
 BOOL APIENTRY WinSetWindowUShort(HWND hwnd, SHORT index, USHORT us)
@@ -501,10 +515,7 @@ BOOL APIENTRY WinSetWindowUShort(HWND hwnd, SHORT index, USHORT us)
         pwnd->id = us;
         return TRUE;
     }
-    if (!WordInRange(pwnd, index, 2))
-        return FALSE;
-    std::memcpy(pwnd->words.data() + index, &us, 2);
-    return TRUE;
+    return WriteWord(pwnd, index, us);
 }
 
 ULONG APIENTRY WinQueryWindowULong(HWND hwnd, SHORT index)
@@ -517,11 +528,8 @@ ULONG APIENTRY WinQueryWindowULong(HWND hwnd, SHORT index)
         return pwnd->flStyle;
     if (index == QWL_HMQ)
         return pwnd->pq ? pwnd->pq->hmq : 0;
-    if (!WordInRange(pwnd, index, 4))
-        return 0;
-    ULONG ul;
-    std::memcpy(&ul, pwnd->words.data() + index, 4);
-    return ul;
+    ULONG ul = 0;
+    return ReadWord(pwnd, index, ul) ? ul : 0;
 }
 
 BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul)
@@ -535,10 +543,7 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul)
         InvalidateLocked(pwnd, nullptr, false);
         return TRUE;
     }
-    if (!WordInRange(pwnd, index, 4))
-        return FALSE;
-    std::memcpy(pwnd->words.data() + index, &ul, 4);
-    return TRUE;
+    return WriteWord(pwnd, index, ul);
 }
 
 // A pointer word takes the four bytes an OS/2 program reserved for it; the pointer itself is kept

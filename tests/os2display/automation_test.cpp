@@ -242,6 +242,16 @@ TEST_F(AutomationTest, ScriptFileRunsAndAFailedStepLeavesAScreenshot)
     EXPECT_TRUE(std::filesystem::exists(bad + ".failed.png"));
 }
 
+// In a death test's child: the dialog shown under the script, as a scripted program would.
+void ShowDialogUnderScript(const std::string &script)
+{
+    setenv("OS2_SCRIPT", script.c_str(), 1);
+    HAB hab = WinInitialize(0);
+    WinCreateMsgQueue(hab, 0);
+    WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, AutoDlgProc, Module(), kDlgAuto, nullptr);
+    std::exit(0);
+}
+
 // OS2_SCRIPT starts the script with WinInitialize; a step that fails ends the program with 70.
 TEST(AutomationScript, FailedStepEndsTheProgramWithStatus70)
 {
@@ -252,13 +262,7 @@ TEST(AutomationScript, FailedStepEndsTheProgramWithStatus70)
     const std::string script = (dir / "wait.script").string();
     quarn_test::WriteFile(script, "timeout 0.3\nwait dialog 999\n");
     EXPECT_EXIT(
-        {
-            setenv("OS2_SCRIPT", script.c_str(), 1);
-            HAB hab = WinInitialize(0);
-            WinCreateMsgQueue(hab, 0);
-            WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, AutoDlgProc, Module(), kDlgAuto, nullptr);
-            std::exit(0);
-        },
+        ShowDialogUnderScript(script),
         testing::ExitedWithCode(70), "script:2: dialog 999 awaited, shown dialog 500 \"Auto\"");
     EXPECT_TRUE(std::filesystem::exists(script + ".failed.png"));
     std::filesystem::remove_all(dir);
@@ -271,13 +275,7 @@ TEST(AutomationScript, BadScriptEndsTheProgramBeforeAnyStep)
     const std::string script = (dir / "bad.script").string();
     quarn_test::WriteFile(script, "wait dialog 500\nclick\n");
     EXPECT_EXIT(
-        {
-            setenv("OS2_SCRIPT", script.c_str(), 1);
-            HAB hab = WinInitialize(0);
-            WinCreateMsgQueue(hab, 0);
-            WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, AutoDlgProc, Module(), kDlgAuto, nullptr);
-            std::exit(0);
-        },
+        ShowDialogUnderScript(script),
         testing::ExitedWithCode(70), "script:2: click needs a button ID or \"LABEL\"");
     std::filesystem::remove_all(dir);
 }
