@@ -15,7 +15,10 @@
 
 /* The tree is kept in node order sorted by frequency; a child entry of LZH_T or more is the
    leaf of symbol child - LZH_T, any other is the first of two sibling nodes. */
-static USHORT sausFreq[LZH_T + 1]; /* the last entry is a sentinel no frequency reaches */
+/* After the nodes: a sentinel no frequency reaches, then a spare node (LZH_SPARE) counted in
+   place of missing path steps, and a sentinel above it so that it never moves. */
+#define LZH_SPARE (LZH_T + 1)
+static USHORT sausFreq[LZH_T + 3];
 static USHORT sausChild[LZH_T];
 static USHORT sausParent[LZH_T + LZH_SYMBOLS]; /* entries from LZH_T on: the leaves' parents */
 static BYTE sabDictionary[LZH_N];
@@ -107,6 +110,82 @@ static inline USHORT lzh_read_bits(melt_bits *pBits, USHORT cBits)
     return usValue;
 }
 
+/* The first LZH_LOOKUP bits of a code looked up at once. An entry holds the leaf reached within
+   those bits, or else the node reached after all of them, with how many bits it took, and the
+   nodes passed on the way, deepest first, LZH_SPARE where the code was shorter. The table follows
+   the tree: a node that moves while the table reads it (a node less than LZH_LOOKUP deep) has its
+   part of the table made again. */
+#define LZH_LOOKUP 6
+#define LZH_NOT_LOOKED_UP 0xFF
+typedef struct tag_lzh_lookup {
+    USHORT usNode;                /* the leaf (LZH_T and above) or the node reached */
+    USHORT cBits;
+    USHORT ausPath[LZH_LOOKUP];   /* ausPath[i]: the node LZH_LOOKUP - i deep */
+} lzh_lookup;
+static lzh_lookup saLookup[1 << LZH_LOOKUP];
+/* For each node the table reads: its depth and the bits leading to it. A node that has since
+   moved deeper may keep a stale mark; that only makes its part of the table again for nothing. */
+static BYTE sabLookupDepth[LZH_T];
+static USHORT sausLookupPrefix[LZH_T];
+
+/* Fills the part of the table under node position p, ulDepth bits deep on the bits ulPrefix;
+   pausPath holds the nodes from depth 1 to ulDepth. */
+static void lzh_fill_lookup(ULONG p, ULONG ulDepth, ULONG ulPrefix, USHORT *pausPath)
+{
+    ULONG c = sausChild[p];
+    if (ulDepth == LZH_LOOKUP || c >= LZH_T) {
+        lzh_lookup entry;
+        entry.usNode = (USHORT)(ulDepth == LZH_LOOKUP ? p : c);
+        entry.cBits = (USHORT)ulDepth;
+        for (ULONG d = 1; d <= LZH_LOOKUP; d++)
+            entry.ausPath[LZH_LOOKUP - d] = d <= ulDepth ? pausPath[d] : (USHORT)LZH_SPARE;
+        ULONG ulShift = LZH_LOOKUP - ulDepth;
+        for (ULONG i = ulPrefix << ulShift; i < ((ulPrefix + 1) << ulShift); i++)
+            saLookup[i] = entry;
+        if (ulDepth == LZH_LOOKUP)
+            return;
+    }
+    sabLookupDepth[p] = (BYTE)ulDepth;
+    sausLookupPrefix[p] = (USHORT)ulPrefix;
+    if (c >= LZH_T)
+        return;
+    pausPath[ulDepth + 1] = (USHORT)c;
+    lzh_fill_lookup(c, ulDepth + 1, ulPrefix << 1, pausPath);
+    pausPath[ulDepth + 1] = (USHORT)(c + 1);
+    lzh_fill_lookup(c + 1, ulDepth + 1, (ulPrefix << 1) | 1, pausPath);
+}
+
+/* The table anew for the whole tree. */
+static void lzh_build_lookup(void)
+{
+    USHORT ausPath[LZH_LOOKUP + 1];
+    memset(sabLookupDepth, LZH_NOT_LOOKED_UP, sizeof sabLookupDepth);
+    lzh_fill_lookup(LZH_ROOT, 0, 0, ausPath);
+}
+
+/* Node position p has new children: makes its part of the table again if the table reads it. The
+   walk down to it goes by the bits of its mark, which may be stale: then it fills the part of
+   whatever node now stands there, correctly too. */
+static void lzh_mend_lookup(ULONG p)
+{
+    ULONG ulDepth = sabLookupDepth[p];
+    if (ulDepth >= LZH_LOOKUP)
+        return;
+    ULONG ulPrefix = sausLookupPrefix[p];
+    USHORT ausPath[LZH_LOOKUP + 1];
+    ULONG q = LZH_ROOT;
+    for (ULONG d = 1; d <= ulDepth; d++) {
+        ULONG c = sausChild[q];
+        if (c >= LZH_T) {
+            /* A leaf above the mark's depth: the part is that leaf's, already right. */
+            return;
+        }
+        q = c + ((ulPrefix >> (ulDepth - d)) & 1);
+        ausPath[d] = (USHORT)q;
+    }
+    lzh_fill_lookup(q, ulDepth, ulPrefix, ausPath);
+}
+
 static void lzh_start_tree(void)
 {
     for (USHORT i = 0; i < LZH_SYMBOLS; i++) {
@@ -120,7 +199,10 @@ static void lzh_start_tree(void)
         sausParent[i] = sausParent[i + 1] = j;
     }
     sausFreq[LZH_T] = 0xFFFF;
+    sausFreq[LZH_SPARE] = 0;
+    sausFreq[LZH_SPARE + 1] = 0xFFFF;
     sausParent[LZH_ROOT] = 0;
+    lzh_build_lookup();
 }
 
 /* Halves every frequency and builds the tree anew, so that no counter overflows. */
@@ -150,72 +232,118 @@ static void lzh_rebuild_tree(void)
         if (k < LZH_T)
             sausParent[k + 1] = i;
     }
+    lzh_build_lookup();
 }
 
 /* The last node from l on whose count is below k, given that l's is: the counts never fall in
    node order, so a search that doubles its step finds the node a walk one by one would. */
-static inline USHORT lzh_last_below(USHORT l, USHORT k)
+static inline ULONG lzh_last_below(ULONG l, ULONG k)
 {
-    USHORT usStep = 1;
-    while (l + usStep < LZH_T && sausFreq[l + usStep] < k) {
-        l += usStep;
-        usStep <<= 1;
+    ULONG ulStep = 1;
+    while (l + ulStep < LZH_T && sausFreq[l + ulStep] < k) {
+        l += ulStep;
+        ulStep <<= 1;
     }
-    for (usStep >>= 1; usStep != 0; usStep >>= 1)
-        if (l + usStep < LZH_T && sausFreq[l + usStep] < k)
-            l += usStep;
+    for (ulStep >>= 1; ulStep != 0; ulStep >>= 1)
+        if (l + ulStep < LZH_T && sausFreq[l + ulStep] < k)
+            l += ulStep;
     return l;
 }
 
-/* Counts one more use of symbol s and moves nodes so the frequencies stay in order. */
-static inline void lzh_update_tree(USHORT s)
+/* Counts one more use at node x and its parents, moving nodes so the frequencies stay in order.
+   The locals are full-width words: indexes then need no widening at every step. */
+static void lzh_update_from(ULONG x)
 {
-    if (sausFreq[LZH_ROOT] == LZH_MAX_FREQ)
-        lzh_rebuild_tree();
-    USHORT x = sausParent[s + LZH_T];
     do {
-        USHORT k = ++sausFreq[x];
+        ULONG k = ++sausFreq[x];
         if (k > sausFreq[x + 1]) {
-            USHORT l = lzh_last_below(x + 1, k);
+            ULONG l = lzh_last_below(x + 1, k);
             sausFreq[x] = sausFreq[l];
-            sausFreq[l] = k;
-            USHORT i = sausChild[x];
-            sausParent[i] = l;
+            sausFreq[l] = (USHORT)k;
+            ULONG i = sausChild[x];
+            sausParent[i] = (USHORT)l;
             if (i < LZH_T)
-                sausParent[i + 1] = l;
-            USHORT j = sausChild[l];
-            sausChild[l] = i;
-            sausParent[j] = x;
+                sausParent[i + 1] = (USHORT)l;
+            ULONG j = sausChild[l];
+            sausChild[l] = (USHORT)i;
+            sausParent[j] = (USHORT)x;
             if (j < LZH_T)
-                sausParent[j + 1] = x;
-            sausChild[x] = j;
+                sausParent[j + 1] = (USHORT)x;
+            sausChild[x] = (USHORT)j;
+            lzh_mend_lookup(x);
+            lzh_mend_lookup(l);
             x = l;
         }
         x = sausParent[x];
     } while (x != 0);
 }
 
-static inline USHORT lzh_decode_char(melt_bits *pBits)
+/* One step of the same count at node x, whose parent is known to be the next node counted: FALSE
+   when x must move, which the count from x then does, with every step after it. */
+#define LZH_COUNT_STEP(x)                                                                           \
+    do {                                                                                            \
+        ULONG ulNode = (x);                                                                         \
+        if ((USHORT)(sausFreq[ulNode] + 1) > sausFreq[ulNode + 1]) {                                \
+            lzh_update_from(ulNode);                                                                \
+            return;                                                                                 \
+        }                                                                                           \
+        sausFreq[ulNode]++;                                                                         \
+    } while (0)
+
+/* The count for the symbol just decoded, along the nodes its code passed: first those below the
+   table (pausBelow, cBelow of them, shallowest first), then the table entry's. Until a node
+   moves, each node's parent is the next one, so no step waits for a parent to be looked up. */
+__attribute__((always_inline)) static inline void lzh_count_along(const USHORT *pausBelow, ULONG cBelow,
+                                                                  const lzh_lookup *pEntry)
 {
+    while (cBelow != 0)
+        LZH_COUNT_STEP(pausBelow[--cBelow]);
+    for (ULONG i = 0; i < LZH_LOOKUP; i++)
+        LZH_COUNT_STEP(pEntry->ausPath[i]);
+    sausFreq[LZH_ROOT]++;
+}
+
+/* Inlined by force: a call would send the bit buffer through memory for every symbol. */
+__attribute__((always_inline)) static inline ULONG lzh_decode_char(melt_bits *pBits)
+{
+    if (pBits->cBits < LZH_LOOKUP)
+        lzh_fill_bits(pBits);
     /* The walk keeps the bits in registers; they go back to *pBits only around a refill. */
-    USHORT x = sausChild[LZH_ROOT];
     unsigned long long ullBuffer = pBits->ullBuffer;
-    USHORT cBits = pBits->cBits;
-    while (x < LZH_T) {
-        if (cBits == 0) {
-            *pBits = {ullBuffer, cBits};
-            lzh_fill_bits(pBits);
-            ullBuffer = pBits->ullBuffer;
-            cBits = pBits->cBits;
+    ULONG cBits = pBits->cBits;
+    const lzh_lookup *pEntry = &saLookup[ullBuffer >> (64 - LZH_LOOKUP)];
+    ULONG x = pEntry->usNode;
+    ullBuffer <<= pEntry->cBits;
+    cBits -= pEntry->cBits;
+    /* Nodes below the table's depth, for the count; no code is longer than the tree has nodes. */
+    USHORT ausBelow[LZH_T];
+    ULONG cBelow = 0;
+    if (x < LZH_T) {
+        /* A code longer than the table: on from the node it reached, a bit at a time. */
+        x = sausChild[x];
+        while (x < LZH_T) {
+            if (cBits == 0) {
+                *pBits = {ullBuffer, (USHORT)cBits};
+                lzh_fill_bits(pBits);
+                ullBuffer = pBits->ullBuffer;
+                cBits = pBits->cBits;
+            }
+            x += (ULONG)(ullBuffer >> 63);
+            ausBelow[cBelow++] = (USHORT)x;
+            x = sausChild[x];
+            ullBuffer <<= 1;
+            cBits--;
         }
-        x = sausChild[x + (ullBuffer >> 63)];
-        ullBuffer <<= 1;
-        cBits--;
     }
-    *pBits = {ullBuffer, cBits};
-    x -= LZH_T;
-    lzh_update_tree(x);
-    return x;
+    *pBits = {ullBuffer, (USHORT)cBits};
+    if (sausFreq[LZH_ROOT] == LZH_MAX_FREQ) {
+        /* The rebuild moves every node: the count starts from the leaf's new place. */
+        lzh_rebuild_tree();
+        lzh_update_from(sausParent[x]);
+    } else {
+        lzh_count_along(ausBelow, cBelow, pEntry);
+    }
+    return x - LZH_T;
 }
 
 static inline USHORT lzh_decode_position(melt_bits *pBits)
@@ -237,7 +365,7 @@ void melt_member(void)
     lzh_start_tree();
     memcpy(sabDictionary, s_InitialDictionary.ab, LZH_N);
     while (ulRemaining != 0) {
-        USHORT y = lzh_decode_char(&bits);
+        ULONG y = lzh_decode_char(&bits);
         if (y < 256) {
             put_output_byte(0, (BYTE)y);
             sabDictionary[r] = (BYTE)y;
