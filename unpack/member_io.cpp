@@ -316,6 +316,10 @@ void begin_member_io(const member_job *pJob)
     s_usWriteError = 0;
     packed_remaining = pJob->ulPackedSize;
     member_length = pJob->ulLength;
+#ifdef QUARN_FUZZ_MEMBER_LIMIT
+    if (member_length > QUARN_FUZZ_MEMBER_LIMIT)
+        member_length = QUARN_FUZZ_MEMBER_LIMIT;
+#endif
     member_flags = pJob->fsFlags;
     member_method = pJob->usMethod;
     if (pJob->pfnReset)

@@ -1,0 +1,128 @@
+// The fast unshrink and -lh1- decoders against plain ones, on streams made to reach every path:
+// long runs through the strings they remember and the tables they keep, clearings, codes not yet
+// defined, loops, widenings, skewed and random trees, and plain noise.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "archive_bytes.h"
+#include "decoder_harness.h"
+#include "lzh_melt.h"
+#include "reference_decoders.h"
+#include "zip_bits.h"
+#include "zip_unshrink.h"
+
+namespace {
+
+// A stream of shrink codes as an encoder could send them: mostly codes whose strings are whole and
+// the one about to be defined, some literals, a widening whenever the codes outgrow the width, clearings now
+// and then, and (at `junkPerMille`) codes that are free, which bad data holds. The stream follows
+// a decoder of its own, so it goes on as far as that decoder does.
+std::string ShrinkStream(uint32_t seed, int codes, int clearEvery, int junkPerMille)
+{
+    std::mt19937 random(seed);
+    quarn_test::ZipBits bits;
+    quarn_test::ReferenceUnshrinker model;
+    std::string scratch;
+    for (int i = 0; i < codes; ++i) {
+        uint32_t roll = random() % 1000, code = random() % 256;
+        if (i != 0 && roll >= 150 && model.NextFree() > 257) {
+            for (int tries = 0; tries < 8; ++tries) {
+                uint32_t c = 257 + random() % (std::min(model.NextFree(), 8191u) - 257 + 1);
+                if ((c == model.NextFree() || model.Defined(c)) && model.Gives(c)) {
+                    code = c;
+                    break;
+                }
+            }
+        }
+        if (roll < static_cast<uint32_t>(junkPerMille))
+            code = 257 + random() % ((1u << model.Width()) - 257);
+        bits.Put(code, model.Width());
+        if (!model.Code(code, scratch))
+            break;
+        scratch.clear();
+        if (model.NextFree() >= (1u << model.Width()) && model.Width() < 13) {
+            bits.Put(256, model.Width()).Put(1, model.Width());
+            model.Escape(1);
+        }
+        if (clearEvery != 0 && i % clearEvery == clearEvery - 1) {
+            bits.Put(256, model.Width()).Put(2, model.Width());
+            model.Escape(2);
+        }
+    }
+    return bits.Bytes();
+}
+
+std::string Noise(uint32_t seed, size_t size, int oneBitsIn8)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (auto &b : bytes) {
+        int v = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            v |= (static_cast<int>(random() % 8) < oneBitsIn8) << bit;
+        b = static_cast<char>(v);
+    }
+    return bytes;
+}
+
+TEST(ReferenceDecoders, UnshrinkGivesWhatChainsGive)
+{
+    struct Case {
+        const char *what;
+        std::string packed;
+    } cases[] = {
+        {"long stream, never cleared: strings come from far back", ShrinkStream(1, 150000, 0, 0)},
+        {"cleared every 3000 codes", ShrinkStream(2, 150000, 3000, 0)},
+        {"cleared every 40 codes: remembered strings forgotten often", ShrinkStream(3, 100000, 40, 0)},
+        {"cleared at once and then every 7 codes", ShrinkStream(4, 30000, 7, 0)},
+        {"free codes now and then", ShrinkStream(8, 200000, 1000, 2)},
+        {"noise", Noise(5, 200000, 4)},
+        {"noise mostly zero bits: literal 0 and low codes", Noise(6, 200000, 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string expected = quarn_test::ReferenceUnshrink(c.packed);
+        auto result = quarn_test::RunDecoder(c.packed, unshrink_member, 0, 0, 1);
+        ASSERT_EQ(result.output.size(), expected.size());
+        EXPECT_TRUE(result.output == expected);
+        EXPECT_EQ(~result.crc32, quarn_test::Crc32(expected));
+    }
+}
+
+TEST(ReferenceDecoders, UnshrinkMatchesOnCutStreams)
+{
+    // Every cut of a stream with clearings and widenings ends where the plain decoder ends.
+    std::string packed = ShrinkStream(7, 3000, 500, 0);
+    for (size_t size = 0; size < packed.size(); size += 97) {
+        SCOPED_TRACE(size);
+        std::string cut = packed.substr(0, size);
+        EXPECT_EQ(quarn_test::RunDecoder(cut, unshrink_member, 0, 0, 1).output, quarn_test::ReferenceUnshrink(cut));
+    }
+}
+
+TEST(ReferenceDecoders, MeltGivesWhatTheTreeWalkGives)
+{
+    struct Case {
+        const char *what;
+        std::string packed;
+        ULONG length;
+    } cases[] = {
+        {"random bits: the counts grow evenly, many rebuilds", Noise(11, 400000, 4), 2000000},
+        {"one bits rare: a few short codes, deep ones below the table", Noise(12, 200000, 1), 2000000},
+        {"one bits common: the longest codes, matches", Noise(13, 200000, 7), 1000000},
+        {"zero bits only: the same symbol again and again", std::string(50000, '\0'), 600000},
+        {"data ends early: the rest reads as zero bits", Noise(14, 3000, 3), 500000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string expected = quarn_test::ReferenceMelt(c.packed, c.length);
+        lzh_reset_bits();
+        auto result = quarn_test::RunDecoder(c.packed, melt_member, c.length);
+        ASSERT_EQ(result.output.size(), expected.size());
+        EXPECT_TRUE(result.output == expected);
+        EXPECT_EQ(result.crc16, quarn_test::Crc16(expected));
+    }
+}
+
+}  // namespace
