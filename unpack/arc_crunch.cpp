@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "arc_rle.h"
+#include "string_window.h"
 
 #define CRUNCH_FREE_START (CRUNCH_TABLE_SIZE - 256)
 #define CRUNCH_STACK_SIZE 8192
@@ -20,7 +21,6 @@ typedef struct tag_crunch_entry {
 static crunch_entry saTable[CRUNCH_TABLE_SIZE];
 /* A code's string is found from its last byte, so it is laid down from the end of the stack. */
 static BYTE string_stack[CRUNCH_STACK_SIZE];
-static USHORT susStackTop; /* bytes on the stack */
 static BOOL sfNewHash;
 static USHORT susOldCode;
 static BYTE sbFinChar;
@@ -56,13 +56,16 @@ static USHORT find_table_slot(USHORT usPred, BYTE bFoll)
     return usSlot;
 }
 
-static void add_table_entry(USHORT usPred, BYTE bFoll)
+/* Gives the slot the entry was put in. */
+static USHORT add_table_entry(USHORT usPred, BYTE bFoll)
 {
-    crunch_entry *pEntry = &saTable[find_table_slot(usPred, bFoll)];
+    USHORT usSlot = find_table_slot(usPred, bFoll);
+    crunch_entry *pEntry = &saTable[usSlot];
     pEntry->fUsed = 0xFF;
     pEntry->bFollower = bFoll;
     pEntry->usNext = 0;
     pEntry->usPred = usPred;
+    return usSlot;
 }
 
 void init_old_crunch(BOOL fNewHash)
@@ -71,7 +74,6 @@ void init_old_crunch(BOOL fNewHash)
     memset(saTable, 0, sizeof saTable);
     for (USHORT v = 0; v < 256; v++)
         add_table_entry(CRUNCH_NO_PRED, (BYTE)v);
-    susStackTop = 0;
     ssNibble = -1;
     susFreeCount = CRUNCH_FREE_START;
 }
@@ -94,73 +96,102 @@ static inline SHORT read_12bit_code(void)
     return sCode;
 }
 
-/* Puts the string of the next code on the stack. Damaged data can chain entries into loops; the
-   stack limit ends them. */
-static inline BOOL decode_next_string(void)
+/* Puts the string of usCode on the stack (for a code not in use: the previous string and its own
+   first byte) and sets finchar to its first byte; gives its length, 0 when it is longer than the
+   stack limit (damaged data can chain entries into loops). *pfLasting tells whether every entry
+   of the chain is in use: entries in use never change, so the string stays the code's. */
+static inline USHORT walk_crunch_string(USHORT usCode, BOOL *pfLasting)
 {
-    SHORT sNewCode = read_12bit_code();
     BYTE *const pbEnd = string_stack + CRUNCH_STACK_SIZE;
-    USHORT usCode, cb = 0;
+    USHORT cb = 0;
+    BOOL fLasting = saTable[usCode].fUsed != 0;
 
-    if (sNewCode < 0)
-        return FALSE;
-    usCode = (USHORT)sNewCode;
     if (!saTable[usCode].fUsed) {
-        /* The entry this step defines: the previous string and its own first byte. */
         pbEnd[-++cb] = sbFinChar;
         usCode = susOldCode;
     }
     while (saTable[usCode].usPred != CRUNCH_NO_PRED) {
+        fLasting = fLasting && saTable[usCode].fUsed;
         pbEnd[-++cb] = saTable[usCode].bFollower;
         usCode = saTable[usCode].usPred;
-        if (cb > CRUNCH_STACK_LIMIT) {
-            susStackTop = cb;
-            end_of_input = -3;
-            return FALSE;
-        }
+        if (cb > CRUNCH_STACK_LIMIT)
+            return 0;
     }
+    fLasting = fLasting && saTable[usCode].fUsed;
     sbFinChar = saTable[usCode].bFollower;
     pbEnd[-++cb] = sbFinChar;
-    susStackTop = cb;
-    if (cb > CRUNCH_STACK_LIMIT)
-        end_of_input = -3;
-    if (susFreeCount != 0) {
-        add_table_entry(susOldCode, sbFinChar);
-        susFreeCount--;
-    }
-    susOldCode = (USHORT)sNewCode;
-    return TRUE;
-}
-
-/* Writes the stack's string, directly for method 5 or through the run-length stage, and empties it. */
-static inline void write_crunch_string(BOOL fRunLength, rle_state *pRle)
-{
-    const BYTE *pb = string_stack + CRUNCH_STACK_SIZE - susStackTop;
-
-    if (fRunLength)
-        put_rle_run(pRle, pb, susStackTop);
-    else
-        put_output_run(0, pb, susStackTop);
-    susStackTop = 0;
+    *pfLasting = fLasting;
+    return cb > CRUNCH_STACK_LIMIT ? 0 : cb;
 }
 
 void arc_uncrunch_member(void)
 {
-    BOOL fRunLength = member_method != 5;
     rle_state rle = rle_begin();
     SHORT sCode;
+    /* Where the previous code's string was written, and whether it is remembered. */
+    ULONG ulOldAt, cbOld;
+    BOOL fOldKnown;
 
     init_old_crunch(member_method == 7);
+    /* Strings of entries in use are remembered: an entry in use keeps its string. */
+    start_string_window(0, member_method != 5 ? &rle : NULL);
+    for (ULONG ul = 0; ul < CRUNCH_TABLE_SIZE; ul++)
+        if (saTable[ul].fUsed)
+            known_strings[ul] = known_string(saTable[ul].bFollower, 1);
     /* The first code is a single byte and adds no entry. */
     sCode = read_12bit_code();
     if (sCode >= 0) {
         susOldCode = (USHORT)sCode;
         sbFinChar = saTable[susOldCode].bFollower;
-        string_stack[CRUNCH_STACK_SIZE - ++susStackTop] = sbFinChar;
-        write_crunch_string(fRunLength, &rle);
-        /* A string that reached the stack limit with its last byte is not written either. */
-        while (decode_next_string() && end_of_input == 0)
-            write_crunch_string(fRunLength, &rle);
+        ulOldAt = string_window_fill;
+        cbOld = 1;
+        fOldKnown = known_strings[susOldCode] != 0;
+        string_window[string_window_fill++] = sbFinChar;
+        for (;;) {
+            sCode = read_12bit_code();
+            if (sCode < 0)
+                break;
+            USHORT usCode = (USHORT)sCode;
+            ulOldAt -= make_string_room();
+            ULONG ulAt = string_window_fill;
+            BYTE *pbTo = string_window + ulAt;
+            ULONG cb, ulString = known_strings[usCode];
+            if (ulString != 0) {
+                const BYTE *pbFrom = string_window + (ulString & STRING_AT_MASK);
+                cb = ulString >> STRING_AT_BITS;
+                sbFinChar = *pbFrom;
+                copy_known_string(pbTo, pbFrom, cb);
+            } else if (!saTable[usCode].fUsed && fOldKnown && cbOld < CRUNCH_STACK_LIMIT) {
+                /* The entry this step defines: the previous string and its own first byte. */
+                copy_known_string(pbTo, string_window + ulOldAt, cbOld);
+                pbTo[cbOld] = sbFinChar;
+                cb = cbOld + 1;
+            } else {
+                BOOL fLasting;
+                cb = walk_crunch_string(usCode, &fLasting);
+                if (cb == 0) {
+                    /* A string that reached the stack limit is not written. */
+                    end_of_input = -3;
+                    break;
+                }
+                memcpy(pbTo, string_stack + CRUNCH_STACK_SIZE - cb, cb);
+                if (fLasting)
+                    known_strings[usCode] = known_string(ulAt, cb);
+            }
+            if (susFreeCount != 0) {
+                USHORT usSlot = add_table_entry(susOldCode, sbFinChar);
+                /* The previous string and the first byte of this one, which follows it. */
+                if (fOldKnown && cbOld < CRUNCH_STACK_LIMIT)
+                    known_strings[usSlot] = known_string(ulOldAt, cbOld + 1);
+                susFreeCount--;
+            }
+            string_window_fill += cb;
+            susOldCode = usCode;
+            ulOldAt = ulAt;
+            cbOld = cb;
+            fOldKnown = known_strings[usCode] != 0;
+        }
     }
+    send_string_window();
     rle_end(&rle);
 }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "arc_rle.h"
+#include "string_window.h"
 
 #define LZW_TABLE_SIZE 8192
 #define LZW_FIRST_FREE 257
@@ -80,22 +81,15 @@ static inline SHORT read_lzw_code(lzw_state *p)
     return (SHORT)(p->fSquashed ? usCode : usCode & 0x0FFF);
 }
 
-/* Writes the last cb bytes of the stack, the string in order. */
-static inline void write_string_stack(lzw_state *p, USHORT cb)
-{
-    const BYTE *pb = string_stack + LZW_TABLE_SIZE - cb;
-
-    if (p->fSquashed)
-        put_output_run(0, pb, cb);
-    else
-        put_rle_run(&p->rle, pb, cb);
-}
-
 /* Puts the string of a code on the stack and sets finchar to its first byte. Damaged tables
-   can loop; a string longer than the stack ends the member. */
-static inline BOOL expand_code(USHORT usCode, USHORT usOldCode, USHORT usFreeEnt, BYTE *pbFinChar, USHORT *pcb)
+   can loop; a string longer than the stack ends the member. *pfLasting tells whether the string
+   stays the code's until the next clearing: every link of the chain points to an earlier code
+   defined since the last clearing, which nothing redefines before the next one. */
+static inline BOOL expand_code(USHORT usCode, USHORT usOldCode, USHORT usFreeEnt, BYTE *pbFinChar, USHORT *pcb,
+                               BOOL *pfLasting)
 {
     USHORT cb = 0;
+    BOOL fLasting = usCode < usFreeEnt;
 
     if (usCode == usFreeEnt) {
         string_stack[LZW_TABLE_SIZE - ++cb] = *pbFinChar;
@@ -105,6 +99,7 @@ static inline BOOL expand_code(USHORT usCode, USHORT usOldCode, USHORT usFreeEnt
         if (cb == LZW_TABLE_SIZE)
             return FALSE;
         string_stack[LZW_TABLE_SIZE - ++cb] = sabSuffix[usCode];
+        fLasting = fLasting && usCode < usFreeEnt && sausPrefix[usCode] < usCode;
         usCode = sausPrefix[usCode];
     }
     if (cb == LZW_TABLE_SIZE)
@@ -112,6 +107,7 @@ static inline BOOL expand_code(USHORT usCode, USHORT usOldCode, USHORT usFreeEnt
     *pbFinChar = sabSuffix[usCode];
     string_stack[LZW_TABLE_SIZE - ++cb] = *pbFinChar;
     *pcb = cb;
+    *pfLasting = fLasting;
     return TRUE;
 }
 
@@ -131,43 +127,97 @@ static void reset_lzw_tables(lzw_state *p, BOOL fSquashed)
 void lzw_decompress(BOOL fSquashed)
 {
     lzw_state s;
-    USHORT usOldCode, cb;
+    USHORT usOldCode;
     BYTE bFinChar;
     SHORT sCode;
+    /* Where the previous code's string was written, and whether it is remembered. */
+    ULONG ulOldAt, cbOld;
+    BOOL fOldKnown;
 
     if (!fSquashed)
         (void)read_member_byte(); /* the packer's code width, always 12 */
     reset_lzw_tables(&s, fSquashed);
     s.rle = rle_begin();
+    /* Only strings that stay the code's until the next clearing are remembered, and a clearing
+       forgets them all. */
+    start_string_window(0, fSquashed ? NULL : &s.rle);
+    for (ULONG ul = 0; ul < 256; ul++)
+        known_strings[ul] = known_string(ul, 1);
     sCode = read_lzw_code(&s);
     if (end_of_input == -2) {
         rle_end(&s.rle);
         return;
     }
     usOldCode = (USHORT)sCode;
-    bFinChar = string_stack[LZW_TABLE_SIZE - 1] = (BYTE)sCode;
-    write_string_stack(&s, 1);
+    bFinChar = (BYTE)sCode;
+    ulOldAt = string_window_fill;
+    cbOld = 1;
+    fOldKnown = usOldCode < 256;
+    string_window[string_window_fill++] = bFinChar;
     while (end_of_input != -2) {
         sCode = read_lzw_code(&s);
         if (sCode == LZW_CLEAR_CODE) {
             s.usFreeEnt = 256;
             s.fClear = TRUE;
+            forget_strings(256);
             sCode = read_lzw_code(&s);
         }
         if (end_of_input == -2)
             break;
-        if ((USHORT)sCode > s.usFreeEnt || !expand_code((USHORT)sCode, usOldCode, s.usFreeEnt, &bFinChar, &cb)) {
+        USHORT usCode = (USHORT)sCode;
+        if (usCode > s.usFreeEnt) {
             end_of_input = -2;
             break;
         }
-        write_string_stack(&s, cb);
+        ulOldAt -= make_string_room();
+        ULONG ulAt = string_window_fill;
+        BYTE *pbTo = string_window + ulAt;
+        ULONG cb;
+        BOOL fKnown;
+        ULONG ulString = known_strings[usCode];
+        if (ulString != 0) {
+            /* Remembered strings belong to codes below the next free one: a clearing forgets
+               them all. */
+            const BYTE *pbFrom = string_window + (ulString & STRING_AT_MASK);
+            cb = ulString >> STRING_AT_BITS;
+            bFinChar = *pbFrom;
+            copy_known_string(pbTo, pbFrom, cb);
+            fKnown = TRUE;
+        } else if (usCode == s.usFreeEnt && fOldKnown && cbOld < LZW_TABLE_SIZE) {
+            /* Not yet defined: the previous string and the first byte of it. */
+            copy_known_string(pbTo, string_window + ulOldAt, cbOld);
+            pbTo[cbOld] = bFinChar;
+            cb = cbOld + 1;
+            fKnown = FALSE;
+        } else {
+            USHORT cbStack;
+            if (!expand_code(usCode, usOldCode, s.usFreeEnt, &bFinChar, &cbStack, &fKnown)) {
+                end_of_input = -2;
+                break;
+            }
+            cb = cbStack;
+            memcpy(pbTo, string_stack + LZW_TABLE_SIZE - cb, cb);
+            if (fKnown)
+                known_strings[usCode] = known_string(ulAt, cb);
+        }
         if (s.usFreeEnt < s.usCodeLimit) {
-            sausPrefix[s.usFreeEnt] = usOldCode;
-            sabSuffix[s.usFreeEnt] = bFinChar;
+            ULONG ulNew = s.usFreeEnt;
+            sausPrefix[ulNew] = usOldCode;
+            sabSuffix[ulNew] = bFinChar;
+            /* The previous string and the first byte of this one, which follows it. */
+            BOOL fNewKnown = fOldKnown && usOldCode < ulNew && cbOld < LZW_TABLE_SIZE;
+            if (fNewKnown)
+                known_strings[ulNew] = known_string(ulOldAt, cbOld + 1);
+            fKnown = fKnown || (ulNew == usCode && fNewKnown);
             s.usFreeEnt++;
         }
-        usOldCode = (USHORT)sCode;
+        string_window_fill += cb;
+        usOldCode = usCode;
+        ulOldAt = ulAt;
+        cbOld = cb;
+        fOldKnown = fKnown;
     }
+    send_string_window();
     rle_end(&s.rle);
 }
 

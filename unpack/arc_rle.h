@@ -62,6 +62,10 @@ static inline void put_rle_run(rle_state *p, const BYTE *pb, USHORT cb)
         put_rle_byte(p, pb[i]);
 }
 
+/* Writes a long stretch of decoded bytes through the stage: the parts between markers go out as
+   runs. */
+void put_rle_block(rle_state *p, const BYTE *pb, ULONG cb);
+
 /* Every member starts outside a run. */
 void reset_rle_stage(void);
 

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "string_window.h"
+
 #define SHRINK_ESCAPE 256
 #define SHRINK_FIRST_FREE 257
 #define SHRINK_CODES 8192   /* no entry is added at or above it */
@@ -36,51 +38,15 @@ static inline USHORT first_free_from(USHORT usCode)
     return usCode;
 }
 
-/* The strings written, kept so that a code's string can be copied from where it was last written
-   instead of following its chain a byte at a time. A code's string is the same from the moment it
-   is known until the next partial clearing: only free codes are defined between clearings, and a
-   chain that ends holds none. So a string is remembered (its place in the window and its length)
-   when a chain gave it, or when a new code is its parent's string and one more byte, the parent's
-   string being exactly what was written for it; every clearing forgets them all. The window starts
-   with the 256 byte values, the strings of the codes below 256, which stay. */
-#define SHRINK_HISTORY_START 256                          /* where the strings written start */
-#define SHRINK_WINDOW_KEEP 16384                          /* kept when the window moves on */
-#define SHRINK_WINDOW_SIZE (SHRINK_HISTORY_START + 65536 + SHRINK_CODES) /* room for the longest */
-static BYTE sabWindow[SHRINK_WINDOW_SIZE];
-static ULONG sulWindowFill;                               /* bytes in the window */
-static ULONG sulWindowSent;                               /* of them, given to the output */
-/* Per code: the string's length above SHRINK_AT_BITS, its place in the window below; 0: not known.
-   One word, so that the common case reads one table. */
-#define SHRINK_AT_BITS 17
-#define SHRINK_AT_MASK ((1UL << SHRINK_AT_BITS) - 1)
-static ULONG saulString[SHRINK_CODES];
-
-static void forget_strings(void)
+/* A code's string is the same from the moment it is known until the next partial clearing: only
+   free codes are defined between clearings, and a chain that ends holds none. So a string is
+   remembered when a chain gave it, or when a new code is its parent's string and one more byte,
+   the parent's string being exactly what was written for it; every clearing forgets them all. */
+static void start_strings(void)
 {
-    memset(saulString + SHRINK_ESCAPE, 0, (SHRINK_CODES - SHRINK_ESCAPE) * sizeof saulString[0]);
-}
-
-static void start_window(void)
-{
-    for (ULONG ul = 0; ul < SHRINK_ESCAPE; ul++) {
-        sabWindow[ul] = (BYTE)ul;
-        saulString[ul] = ul | (1UL << SHRINK_AT_BITS);
-    }
-    forget_strings();
-    sulWindowFill = sulWindowSent = SHRINK_HISTORY_START;
-}
-
-/* Copies a known string (it lies wholly before pbTo); one that is short in one move of 16 bytes,
-   which the window always has room for on both sides. */
-static inline void copy_string(BYTE *pbTo, const BYTE *pbFrom, USHORT cb)
-{
-    if (cb <= 16) {
-        BYTE ab[16];
-        memcpy(ab, pbFrom, 16);
-        memcpy(pbTo, ab, 16);
-    } else {
-        memcpy(pbTo, pbFrom, cb);
-    }
+    start_string_window(1, NULL);
+    for (ULONG ul = 0; ul < SHRINK_ESCAPE; ul++)
+        known_strings[ul] = known_string(ul, 1);
 }
 
 /* Frees the codes below the next free one that no other of them uses as a prefix. */
@@ -100,7 +66,7 @@ static void partial_clear(void)
     for (us = SHRINK_FIRST_FREE; us < susNextFree; us++)
         sausPrefix[us] = (sausPrefix[us] & SHRINK_MARK) ? SHRINK_FREE : sausPrefix[us];
     susNextFree = first_free_from(SHRINK_FIRST_FREE);
-    forget_strings();
+    forget_strings(SHRINK_ESCAPE);
 }
 
 /* Acts on the code after an escape; FALSE when it asks for more than 13 bits. */
@@ -145,33 +111,6 @@ static USHORT walk_code_string(USHORT usCode, USHORT usPrevious, BYTE *pbLast, B
     return (USHORT)(pbEnd - pb);
 }
 
-/* Gives the window's bytes not yet written to the output. */
-static void send_window(void)
-{
-    while (sulWindowSent < sulWindowFill) {
-        ULONG cb = sulWindowFill - sulWindowSent;
-        if (cb > OUTPUT_BUFFER_SIZE)
-            cb = OUTPUT_BUFFER_SIZE;
-        put_output_run(1, sabWindow + sulWindowSent, (USHORT)cb);
-        sulWindowSent += cb;
-    }
-}
-
-/* Makes room for a string of the longest length: sends the window and keeps its last part at its
-   start; strings that were in the part let go are forgotten. Gives how far the kept part moved. */
-static ULONG move_window(void)
-{
-    send_window();
-    ULONG ulShift = sulWindowFill - SHRINK_WINDOW_KEEP - SHRINK_HISTORY_START;
-    memmove(sabWindow + SHRINK_HISTORY_START, sabWindow + SHRINK_HISTORY_START + ulShift, SHRINK_WINDOW_KEEP);
-    for (ULONG ul = SHRINK_FIRST_FREE; ul < SHRINK_CODES; ul++) {
-        ULONG ulString = saulString[ul];
-        saulString[ul] = (ulString & SHRINK_AT_MASK) >= SHRINK_HISTORY_START + ulShift ? ulString - ulShift : 0;
-    }
-    sulWindowFill = sulWindowSent = SHRINK_HISTORY_START + SHRINK_WINDOW_KEEP;
-    return ulShift;
-}
-
 void unshrink_member(void)
 {
     zip_bits bits = {zip_bit_buffer, zip_bit_count};
@@ -183,19 +122,19 @@ void unshrink_member(void)
     BOOL fPreviousExact;
 
     reset_shrink_tables();
-    start_window();
+    start_strings();
     usCode = zip_take_bits(&bits, 9);
     if (end_of_input != 0)
         return;
     usPrevious = usCode;
     bLast = (BYTE)usCode;
-    ulPreviousAt = sulWindowFill;
+    ulPreviousAt = string_window_fill;
     cbPrevious = 1;
     fPreviousExact = usCode < SHRINK_ESCAPE;
-    sabWindow[sulWindowFill++] = bLast;
+    string_window[string_window_fill++] = bLast;
     /* The loop's state in locals; the globals are brought up to date around the calls that use
        them. */
-    ULONG ulFill = sulWindowFill;
+    ULONG ulFill = string_window_fill;
     ULONG ulNextFree = susNextFree;
     USHORT cCodeBits = susCodeSize;
     for (;;) {
@@ -216,26 +155,24 @@ void unshrink_member(void)
             fPreviousExact = fPreviousExact && !fCleared;
             continue;
         }
-        if (ulFill + SHRINK_CODES > SHRINK_WINDOW_SIZE) {
-            sulWindowFill = ulFill;
-            ulPreviousAt -= move_window();
-            ulFill = sulWindowFill;
-        }
-        BYTE *pbTo = sabWindow + ulFill;
+        string_window_fill = ulFill;
+        ulPreviousAt -= make_string_room();
+        ulFill = string_window_fill;
+        BYTE *pbTo = string_window + ulFill;
         ULONG cb;
         BOOL fExact;
-        ULONG ulString = saulString[usCode];
+        ULONG ulString = known_strings[usCode];
         if (ulString != 0) {
             /* Known strings belong to defined codes: a clearing, the only way to free one,
                forgets them all. */
-            const BYTE *pbFrom = sabWindow + (ulString & SHRINK_AT_MASK);
-            cb = ulString >> SHRINK_AT_BITS;
+            const BYTE *pbFrom = string_window + (ulString & STRING_AT_MASK);
+            cb = ulString >> STRING_AT_BITS;
             bLast = *pbFrom;
-            copy_string(pbTo, pbFrom, (USHORT)cb);
+            copy_known_string(pbTo, pbFrom, cb);
             fExact = TRUE;
         } else if (sausPrefix[usCode] == SHRINK_FREE && fPreviousExact && cbPrevious < SHRINK_CODES) {
             /* Not yet defined: the previous string and the first byte of it. */
-            copy_string(pbTo, sabWindow + ulPreviousAt, (USHORT)cbPrevious);
+            copy_known_string(pbTo, string_window + ulPreviousAt, cbPrevious);
             pbTo[cbPrevious] = bLast;
             cb = cbPrevious + 1;
             fExact = FALSE;
@@ -247,7 +184,7 @@ void unshrink_member(void)
             }
             fExact = sausPrefix[usCode] != SHRINK_FREE;
             if (fExact)
-                saulString[usCode] = ulFill | (cb << SHRINK_AT_BITS);
+                known_strings[usCode] = known_string(ulFill, cb);
         }
         if (ulNextFree < SHRINK_CODES) {
             ULONG ulNew = ulNextFree;
@@ -255,7 +192,7 @@ void unshrink_member(void)
             sabSuffix[ulNew] = bLast;
             if (fPreviousExact && cbPrevious < SHRINK_CODES) {
                 /* The previous string and the first byte of this one, which follows it. */
-                saulString[ulNew] = ulPreviousAt | ((cbPrevious + 1) << SHRINK_AT_BITS);
+                known_strings[ulNew] = known_string(ulPreviousAt, cbPrevious + 1);
                 fExact = fExact || ulNew == usCode;
             }
             ulNextFree = first_free_from((USHORT)ulNew);
@@ -266,7 +203,7 @@ void unshrink_member(void)
         fPreviousExact = fExact;
         ulFill += cb;
     }
-    sulWindowFill = ulFill;
+    string_window_fill = ulFill;
     susNextFree = (USHORT)ulNextFree;
-    send_window();
+    send_string_window();
 }

@@ -60,6 +60,7 @@ public:
         if (nextFree_ < kCodes) {
             prefix_[nextFree_] = previous_;
             suffix_[nextFree_] = last_;
+            ends_[nextFree_] = Ends(previous_);
             nextFree_ = FirstFreeFrom(nextFree_);
         }
         previous_ = code;
@@ -79,14 +80,28 @@ public:
     }
 
 private:
-    bool Ends(uint32_t code) const
+    // Whether the code's chain ends in a byte value: noted for every code when it is defined (its
+    // parent's), and found again for all after a clearing. A chain that runs into a free code is
+    // taken as not ending even once that code is defined again: streams only use fewer codes.
+    bool Ends(uint32_t code) const { return code < kFirstFree || (code < kCodes && ends_[code]); }
+    void FindEnds()
     {
-        for (uint32_t steps = 0; code >= kFirstFree; ++steps) {
-            if (code >= kCodes || steps == kCodes)
-                return false;
-            code = prefix_[code];
+        std::vector<uint8_t> state(kCodes, 0);  // 0 not seen, 1 on the way, 2 done
+        ends_.assign(kCodes, false);
+        for (uint32_t start = kFirstFree; start < kCodes; ++start) {
+            std::vector<uint32_t> chain;
+            uint32_t c = start;
+            while (c >= kFirstFree && c < kCodes && state[c] == 0 && Defined(c)) {
+                state[c] = 1;
+                chain.push_back(c);
+                c = prefix_[c];
+            }
+            bool ends = c < kFirstFree || (c < kCodes && state[c] == 2 && ends_[c]);
+            for (uint32_t link : chain) {
+                ends_[link] = ends;
+                state[link] = 2;
+            }
         }
-        return true;
     }
     void Clear()
     {
@@ -103,6 +118,7 @@ private:
             if (!used[c])
                 prefix_[c] = kFree;
         nextFree_ = FirstFreeFrom(kFirstFree);
+        FindEnds();
     }
     uint32_t FirstFreeFrom(uint32_t c) const
     {
@@ -113,6 +129,7 @@ private:
 
     std::vector<uint32_t> prefix_;
     std::vector<uint8_t> suffix_;
+    std::vector<bool> ends_ = std::vector<bool>(kCodes, false);
     int width_ = 9;
     uint32_t nextFree_ = kFirstFree, previous_ = 0;
     uint8_t last_ = 0;
@@ -286,6 +303,206 @@ inline std::string ReferenceMelt(const std::string &packed, uint32_t length)
         }
     }
     return out;
+}
+
+// The ARC run-length stage: 0x90 then a count repeats the last byte, 0x90 0 is the marker itself.
+// `repeat` is the byte a run at the very start repeats.
+inline std::string ReferenceArcRuns(const std::string &in, uint8_t repeat)
+{
+    std::string out;
+    bool pending = false;
+    for (unsigned char b : in) {
+        if (pending) {
+            pending = false;
+            if (b == 0)
+                out.push_back('\x90');
+            else
+                out.append(b - 1u, static_cast<char>(repeat));
+        } else if (b == 0x90) {
+            pending = true;
+        } else {
+            repeat = b;
+            out.push_back(static_cast<char>(b));
+        }
+    }
+    return out;
+}
+
+// ARC methods 8 and 9: codes of 9 bits and more in groups of as many bytes as the width (eight
+// codes each), the width growing when the next free code outgrows it; code 256 clears the table and
+// starts again at 9 bits with entry 256; a code above the next free one, or a string longer than
+// 8192 bytes, ends the member. Method 8 (after its first byte, the packer's width) stops at 12 bits
+// and goes through the run-length stage; method 9 goes to 13 bits.
+inline std::string ReferenceArcLzw(const std::string &packed, bool squashed, uint8_t repeat)
+{
+    const uint32_t limit = squashed ? 8192 : 4096, maxBits = squashed ? 13 : 12;
+    std::vector<uint32_t> prefix(8192, 0);
+    std::vector<uint8_t> suffix(8192, 0);
+    for (uint32_t c = 0; c < 256; ++c)
+        suffix[c] = static_cast<uint8_t>(c);
+    size_t pos = squashed ? 0 : 1;
+    uint32_t bits = 9, maxCode = 511, freeEnt = 257;
+    bool clear = false;
+    std::vector<uint8_t> group;
+    uint32_t offset = 0, groupBits = 0;
+    auto readCode = [&](uint32_t &code) {
+        if (clear || offset >= groupBits || freeEnt > maxCode) {
+            if (freeEnt > maxCode) {
+                ++bits;
+                maxCode = bits == maxBits ? limit : (1u << bits) - 1;
+            }
+            if (clear) {
+                clear = false;
+                bits = 9;
+                maxCode = 511;
+            }
+            size_t take = std::min<size_t>(bits, packed.size() - std::min(pos, packed.size()));
+            if (take == 0)
+                return false;
+            group.assign(packed.begin() + pos, packed.begin() + pos + take);
+            pos += take;
+            group.resize(bits + 2, 0);
+            offset = 0;
+            groupBits = static_cast<uint32_t>(take * 8 - (bits - 1));
+        }
+        uint32_t v = group[offset / 8] | (group[offset / 8 + 1] << 8) | (group[offset / 8 + 2] << 16);
+        code = (v >> (offset % 8)) & ((1u << bits) - 1);
+        if (!squashed)
+            code &= 0x0FFF;
+        offset += bits;
+        return true;
+    };
+    std::string out;
+    uint32_t code = 0;
+    if (!readCode(code))
+        return out;
+    uint32_t old = code;
+    uint8_t fin = static_cast<uint8_t>(code);
+    out.push_back(static_cast<char>(fin));
+    for (;;) {
+        if (!readCode(code))
+            break;
+        if (code == 256) {
+            freeEnt = 256;
+            clear = true;
+            if (!readCode(code))
+                break;
+        }
+        if (code > freeEnt)
+            break;
+        std::string reversed;
+        uint32_t c = code;
+        if (code == freeEnt) {
+            reversed.push_back(static_cast<char>(fin));
+            c = old;
+        }
+        bool ends = true;
+        while (c >= 256 && ends) {
+            ends = reversed.size() < 8192;
+            reversed.push_back(static_cast<char>(suffix[c]));
+            c = prefix[c];
+        }
+        if (!ends || reversed.size() == 8192)
+            break;
+        fin = suffix[c];
+        reversed.push_back(static_cast<char>(fin));
+        out.append(reversed.rbegin(), reversed.rend());
+        if (freeEnt < limit) {
+            prefix[freeEnt] = old;
+            suffix[freeEnt] = fin;
+            ++freeEnt;
+        }
+        old = code;
+    }
+    return squashed ? out : ReferenceArcRuns(out, repeat);
+}
+
+// ARC methods 5 to 7: 12-bit codes, two in three bytes, naming slots of a table where each string
+// (previous code, last byte) is put by a hash (method 7's own), collisions chained and probed 101
+// slots on. A code whose slot is empty is the previous string and its first byte; a string longer
+// than 4096 bytes ends the member unwritten. Methods 6 and 7 go through the run-length stage.
+inline std::string ReferenceArcCrunch(const std::string &packed, int method, uint8_t repeat)
+{
+    constexpr uint32_t kNoPred = 0xFFFF, kSlots = 4096, kLimit = 4096;
+    struct Entry {
+        bool used = false;
+        uint8_t follower = 0;
+        uint32_t next = 0, pred = 0;
+    };
+    std::vector<Entry> table(kSlots);
+    auto hash = [&](uint32_t pred, uint8_t foll) -> uint32_t {
+        uint32_t key = (pred + foll) & 0xFFFF;
+        if (method == 7)
+            return (key * 15073u) & 0x0FFF;
+        key |= 0x0800;
+        return ((key * key) >> 6) & 0x0FFF;
+    };
+    auto add = [&](uint32_t pred, uint8_t foll) {
+        uint32_t slot = hash(pred, foll);
+        if (table[slot].used) {
+            uint32_t last = slot;
+            while (table[last].next != 0)
+                last = table[last].next;
+            slot = (last + 101) & (kSlots - 1);
+            while (table[slot].used)
+                slot = (slot + 1) & (kSlots - 1);
+            table[last].next = slot;
+        }
+        table[slot] = {true, foll, 0, pred};
+    };
+    for (uint32_t v = 0; v < 256; ++v)
+        add(kNoPred, static_cast<uint8_t>(v));
+    uint32_t freeCount = kSlots - 256;
+    size_t pos = 0;
+    int nibble = -1;
+    auto readCode = [&](uint32_t &code) {
+        if (pos >= packed.size())
+            return false;
+        uint8_t b1 = static_cast<uint8_t>(packed[pos++]);
+        if (nibble >= 0) {
+            code = (static_cast<uint32_t>(nibble) << 8) | b1;
+            nibble = -1;
+            return true;
+        }
+        if (pos >= packed.size())
+            return false;
+        uint8_t b2 = static_cast<uint8_t>(packed[pos++]);
+        nibble = b2 & 0x0F;
+        code = (static_cast<uint32_t>(b1) << 4) | (b2 >> 4);
+        return true;
+    };
+    std::string out;
+    uint32_t code = 0;
+    if (readCode(code)) {
+        uint32_t old = code;
+        uint8_t fin = table[code].follower;
+        out.push_back(static_cast<char>(fin));
+        while (readCode(code)) {
+            std::string reversed;
+            uint32_t c = code;
+            if (!table[code].used) {
+                reversed.push_back(static_cast<char>(fin));
+                c = old;
+            }
+            while (table[c].pred != kNoPred && reversed.size() <= kLimit) {
+                reversed.push_back(static_cast<char>(table[c].follower));
+                c = table[c].pred;
+            }
+            if (reversed.size() > kLimit)
+                break;
+            fin = table[c].follower;
+            reversed.push_back(static_cast<char>(fin));
+            if (reversed.size() > kLimit)
+                break;
+            if (freeCount != 0) {
+                add(old, fin);
+                --freeCount;
+            }
+            old = code;
+            out.append(reversed.rbegin(), reversed.rend());
+        }
+    }
+    return method == 5 ? out : ReferenceArcRuns(out, repeat);
 }
 
 }  // namespace quarn_test

@@ -1,12 +1,20 @@
-// The fast unshrink and -lh1- decoders against plain ones, on streams made to reach every path:
+// The fast LZW, unshrink and -lh1- decoders against plain ones, on streams made to reach every path:
 // long runs through the strings they remember and the tables they keep, clearings, codes not yet
-// defined, loops, widenings, skewed and random trees, and plain noise.
+// defined, loops, widenings, skewed and random trees, damaged encoder output and plain noise.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <utility>
+#include <vector>
 
+#include "arc_crunch.h"
+#include "arc_lzw.h"
+#include "arc_rle.h"
 #include "archive_bytes.h"
 #include "decoder_harness.h"
+#include "encoders.h"
+#include "sample_shapes.h"
 #include "lzh_melt.h"
 #include "reference_decoders.h"
 #include "zip_bits.h"
@@ -122,6 +130,79 @@ TEST(ReferenceDecoders, MeltGivesWhatTheTreeWalkGives)
         ASSERT_EQ(result.output.size(), expected.size());
         EXPECT_TRUE(result.output == expected);
         EXPECT_EQ(result.crc16, quarn_test::Crc16(expected));
+    }
+}
+
+// The encoders' output for data of a few kinds, as it is and with bytes changed here and there or
+// cut short: damage makes codes that name empty slots, loops and strings running past the limits.
+std::vector<std::pair<std::string, std::string>> DamagedStreams(const std::function<std::string(const std::string &)> &pack)
+{
+    const std::pair<std::string, std::string> data[] = {
+        {"text", quarn_test::SampleText(400000)},
+        {"random", quarn_test::SampleRandom(100000)},
+        {"text, random, text", quarn_test::SampleText(150000) + quarn_test::SampleRandom(60000) + quarn_test::SampleText(150000, 5)},
+        {"runs of 0x90 and zeros", std::string(5000, '\x90') + std::string(70000, '\0') + quarn_test::SampleRuns(30000)},
+    };
+    std::vector<std::pair<std::string, std::string>> streams;
+    std::mt19937 random(99);
+    for (const auto &[what, bytes] : data) {
+        std::string packed = pack(bytes);
+        streams.push_back({what, packed});
+        for (int changes : {1, 4, 40}) {
+            std::string damaged = packed;
+            for (int i = 0; i < changes && !damaged.empty(); ++i)
+                damaged[random() % damaged.size()] = static_cast<char>(random());
+            streams.push_back({what + ", " + std::to_string(changes) + " bytes changed", damaged});
+        }
+        streams.push_back({what + ", cut", packed.substr(0, packed.size() / 3)});
+    }
+    return streams;
+}
+
+TEST(ReferenceDecoders, ArcLzwGivesWhatChainsGive)
+{
+    for (int method : {8, 9}) {
+        auto pack = [&](const std::string &d) { return method == 8 ? quarn_tools::ArcCrunch(d) : quarn_tools::ArcSquash(d); };
+        for (const auto &[what, packed] : DamagedStreams(pack)) {
+            SCOPED_TRACE(std::to_string(method) + ": " + what);
+            reset_rle_stage();
+            std::string expected = quarn_test::ReferenceArcLzw(packed, method == 9, vbRepeatByte);
+            auto result = quarn_test::RunDecoder(packed, arc_lzw_member, 0, 0, static_cast<USHORT>(method));
+            ASSERT_EQ(result.output.size(), expected.size());
+            EXPECT_TRUE(result.output == expected);
+            EXPECT_EQ(result.crc16, quarn_test::Crc16(expected));
+        }
+    }
+}
+
+// After a clearing, entry 256 is made of a code from before it (here 258), which is then defined
+// anew: every string whose chain passes 256 changes with it, so none of them may be remembered.
+TEST(ReferenceDecoders, ArcLzwStringsPassingEntry256AreNotRemembered)
+{
+    quarn_test::ZipBits before, after;
+    before.Put('A', 9).Put('B', 9).Put('C', 9).Put(258, 9).Put(256, 9);
+    std::string packed = before.Bytes() + std::string(9 - before.Bytes().size(), '\0');  // a group is 9 bytes
+    after.Put(256, 9).Put('X', 9).Put(257, 9).Put(257, 9);  // the last group ends with the data
+    packed += after.Bytes();
+    // 256 = 258 "BC" + "B"; 257 = 256 + "X"; then 258 becomes "XB", and 257 with it "XBBX".
+    const std::string expected = "ABCBC" "BCB" "X" "BCBX" "XBBX";
+    EXPECT_EQ(quarn_test::ReferenceArcLzw(packed, true, 0), expected);
+    EXPECT_EQ(quarn_test::RunDecoder(packed, arc_lzw_member, 0, 0, 9).output, expected);
+}
+
+TEST(ReferenceDecoders, ArcCrunchGivesWhatChainsGive)
+{
+    for (int method : {5, 6, 7}) {
+        auto pack = [&](const std::string &d) { return quarn_tools::ArcCrunchOld(d, method); };
+        for (const auto &[what, packed] : DamagedStreams(pack)) {
+            SCOPED_TRACE(std::to_string(method) + ": " + what);
+            reset_rle_stage();
+            std::string expected = quarn_test::ReferenceArcCrunch(packed, method, vbRepeatByte);
+            auto result = quarn_test::RunDecoder(packed, arc_uncrunch_member, 0, 0, static_cast<USHORT>(method));
+            ASSERT_EQ(result.output.size(), expected.size());
+            EXPECT_TRUE(result.output == expected);
+            EXPECT_EQ(result.crc16, quarn_test::Crc16(expected));
+        }
     }
 }
 
