@@ -119,6 +119,16 @@ void put_output_run_split(SHORT sMode, const BYTE *pb, USHORT cb)
    bytes being written repeats them, with the distance as period. */
 static void copy_forward(BYTE *pbDst, const BYTE *pbSrc, USHORT cb)
 {
+    /* A short match at least 16 bytes back, with 16 bytes of buffer after it, in one move. The
+       bytes it writes past the match are, in the circular buffer of reduce, the oldest ones, 32 KiB
+       back where no match reaches (4 KiB at most), and beyond what explode keeps; the next
+       output writes them again before anything reads them. */
+    if (cb <= 16 && pbDst - pbSrc >= 16 && pbDst + 16 <= output_buffer + OUTPUT_BUFFER_SIZE) {
+        BYTE ab[16];
+        memcpy(ab, pbSrc, 16);
+        memcpy(pbDst, ab, 16);
+        return;
+    }
     if (pbSrc >= pbDst || pbDst - pbSrc >= cb) {
         memmove(pbDst, pbSrc, cb);
         return;
