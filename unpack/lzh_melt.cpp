@@ -14,9 +14,9 @@
 #define LZH_MAX_FREQ 0x8000
 
 /* The tree is kept in node order sorted by frequency; a child entry of LZH_T or more is the
-   leaf of symbol child - LZH_T, any other is the first of two sibling nodes. */
-/* After the nodes: a sentinel no frequency reaches, then a spare node (LZH_SPARE) counted in
-   place of missing path steps, and a sentinel above it so that it never moves. */
+   leaf of symbol child - LZH_T, any other is the first of two sibling nodes. After the nodes'
+   counts: a sentinel no count reaches, then a spare node (LZH_SPARE) counted in place of the path
+   steps a short code does not have, and a sentinel above it so that it never moves. */
 #define LZH_SPARE (LZH_T + 1)
 static USHORT sausFreq[LZH_T + 3];
 static USHORT sausChild[LZH_T];
@@ -278,8 +278,8 @@ static void lzh_update_from(ULONG x)
     } while (x != 0);
 }
 
-/* One step of the same count at node x, whose parent is known to be the next node counted: FALSE
-   when x must move, which the count from x then does, with every step after it. */
+/* One step of the same count at node x, whose parent is known to be the next node counted; where
+   x must move, the count from x climbs the rest of the way by the parents. */
 #define LZH_COUNT_STEP(x)                                                                           \
     do {                                                                                            \
         ULONG ulNode = (x);                                                                         \
