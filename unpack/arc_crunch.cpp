@@ -157,15 +157,10 @@ void arc_uncrunch_member(void)
             BYTE *pbTo = string_window + ulAt;
             ULONG cb, ulString = known_strings[usCode];
             if (ulString != 0) {
-                const BYTE *pbFrom = string_window + (ulString & STRING_AT_MASK);
-                cb = ulString >> STRING_AT_BITS;
-                sbFinChar = *pbFrom;
-                copy_known_string(pbTo, pbFrom, cb);
+                cb = copy_known_string(pbTo, ulString, &sbFinChar);
             } else if (!saTable[usCode].fUsed && fOldKnown && cbOld < CRUNCH_STACK_LIMIT) {
                 /* The entry this step defines: the previous string and its own first byte. */
-                copy_known_string(pbTo, string_window + ulOldAt, cbOld);
-                pbTo[cbOld] = sbFinChar;
-                cb = cbOld + 1;
+                cb = copy_string_and_byte(pbTo, ulOldAt, cbOld, sbFinChar);
             } else {
                 BOOL fLasting;
                 cb = walk_crunch_string(usCode, &fLasting);

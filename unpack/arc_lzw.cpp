@@ -141,8 +141,7 @@ void lzw_decompress(BOOL fSquashed)
     /* Only strings that stay the code's until the next clearing are remembered, and a clearing
        forgets them all. */
     start_string_window(0, fSquashed ? NULL : &s.rle);
-    for (ULONG ul = 0; ul < 256; ul++)
-        known_strings[ul] = known_string(ul, 1);
+    know_byte_codes();
     sCode = read_lzw_code(&s);
     if (end_of_input == -2) {
         rle_end(&s.rle);
@@ -178,16 +177,11 @@ void lzw_decompress(BOOL fSquashed)
         if (ulString != 0) {
             /* Remembered strings belong to codes below the next free one: a clearing forgets
                them all. */
-            const BYTE *pbFrom = string_window + (ulString & STRING_AT_MASK);
-            cb = ulString >> STRING_AT_BITS;
-            bFinChar = *pbFrom;
-            copy_known_string(pbTo, pbFrom, cb);
+            cb = copy_known_string(pbTo, ulString, &bFinChar);
             fKnown = TRUE;
         } else if (usCode == s.usFreeEnt && fOldKnown && cbOld < LZW_TABLE_SIZE) {
             /* Not yet defined: the previous string and the first byte of it. */
-            copy_known_string(pbTo, string_window + ulOldAt, cbOld);
-            pbTo[cbOld] = bFinChar;
-            cb = cbOld + 1;
+            cb = copy_string_and_byte(pbTo, ulOldAt, cbOld, bFinChar);
             fKnown = FALSE;
         } else {
             USHORT cbStack;

@@ -44,24 +44,6 @@ static inline void put_rle_byte(rle_state *p, BYTE b)
     put_output_byte(0, b);
 }
 
-/* Writes a decoded string (cb >= 1) through the stage: one without the marker, outside a run,
-   is written as it is and leaves its last byte to repeat. */
-static inline void put_rle_run(rle_state *p, const BYTE *pb, USHORT cb)
-{
-    USHORT cbPlain = 0;
-
-    /* A plain loop: strings are short, too short for a library search to pay. */
-    while (cbPlain < cb && pb[cbPlain] != RLE_MARKER)
-        cbPlain++;
-    if (!p->fRepeatPending && cbPlain == cb) {
-        put_output_run(0, pb, cb);
-        p->bRepeatByte = pb[cb - 1];
-        return;
-    }
-    for (USHORT i = 0; i < cb; i++)
-        put_rle_byte(p, pb[i]);
-}
-
 /* Writes a long stretch of decoded bytes through the stage: the parts between markers go out as
    runs. */
 void put_rle_block(rle_state *p, const BYTE *pb, ULONG cb);

@@ -124,9 +124,7 @@ static void copy_forward(BYTE *pbDst, const BYTE *pbSrc, USHORT cb)
        back where no match reaches (4 KiB at most), and beyond what explode keeps; the next
        output writes them again before anything reads them. */
     if (cb <= 16 && pbDst - pbSrc >= 16 && pbDst + 16 <= output_buffer + OUTPUT_BUFFER_SIZE) {
-        BYTE ab[16];
-        memcpy(ab, pbSrc, 16);
-        memcpy(pbDst, ab, 16);
+        copy_16_bytes(pbDst, pbSrc);
         return;
     }
     if (pbSrc >= pbDst || pbDst - pbSrc >= cb) {

@@ -50,17 +50,41 @@ static inline ULONG make_string_room(void)
     return move_string_window();
 }
 
-/* Copies a known string, which lies wholly before pbTo; one that is short in one move of 16 bytes,
-   which the window always has room for on both sides. */
-static inline void copy_known_string(BYTE *pbTo, const BYTE *pbFrom, ULONG cb)
+/* Codes 0 to 255 stand for their byte values, as in shrink and ARC methods 8 and 9. */
+static inline void know_byte_codes(void)
 {
-    if (cb <= 16) {
-        BYTE ab[16];
-        memcpy(ab, pbFrom, 16);
-        memcpy(pbTo, ab, 16);
-    } else {
+    for (ULONG ul = 0; ul < 256; ul++)
+        known_strings[ul] = known_string(ul, 1);
+}
+
+/* Copies cb bytes of the window from pbFrom, wholly before pbTo; a short string in one move of 16
+   bytes, which the window always has room for on both sides. */
+static inline void copy_window_bytes(BYTE *pbTo, const BYTE *pbFrom, ULONG cb)
+{
+    if (cb <= 16)
+        copy_16_bytes(pbTo, pbFrom);
+    else
         memcpy(pbTo, pbFrom, cb);
-    }
+}
+
+/* Writes a remembered string (a known_strings entry) at pbTo and sets *pbFirst to its first byte,
+   read where it was, not where it is being written; gives its length. */
+static inline ULONG copy_known_string(BYTE *pbTo, ULONG ulString, BYTE *pbFirst)
+{
+    const BYTE *pbFrom = string_window + (ulString & STRING_AT_MASK);
+    ULONG cb = ulString >> STRING_AT_BITS;
+    *pbFirst = *pbFrom;
+    copy_window_bytes(pbTo, pbFrom, cb);
+    return cb;
+}
+
+/* Writes the cb bytes from ulAt and the byte b after them at pbTo (a code not yet defined: the
+   previous string and its first byte); gives the length. */
+static inline ULONG copy_string_and_byte(BYTE *pbTo, ULONG ulAt, ULONG cb, BYTE b)
+{
+    copy_window_bytes(pbTo, string_window + ulAt, cb);
+    pbTo[cb] = b;
+    return cb + 1;
 }
 
 #endif

@@ -114,6 +114,14 @@ static inline void put_output_byte(SHORT sMode, BYTE b)
         flush_output(sMode);
 }
 
+/* Copies 16 bytes in one move: all are read before any is written. */
+static inline void copy_16_bytes(BYTE *pbTo, const BYTE *pbFrom)
+{
+    BYTE ab[16];
+    memcpy(ab, pbFrom, 16);
+    memcpy(pbTo, ab, 16);
+}
+
 /* Copies cb bytes that do not overlap; strings of 16 bytes and less, the common ones, in two
    moves that read and write nothing outside them. */
 static inline void copy_bytes(BYTE *pbTo, const BYTE *pbFrom, USHORT cb)

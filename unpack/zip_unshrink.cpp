@@ -45,8 +45,7 @@ static inline USHORT first_free_from(USHORT usCode)
 static void start_strings(void)
 {
     start_string_window(1, NULL);
-    for (ULONG ul = 0; ul < SHRINK_ESCAPE; ul++)
-        known_strings[ul] = known_string(ul, 1);
+    know_byte_codes();
 }
 
 /* Frees the codes below the next free one that no other of them uses as a prefix. */
@@ -165,16 +164,11 @@ void unshrink_member(void)
         if (ulString != 0) {
             /* Known strings belong to defined codes: a clearing, the only way to free one,
                forgets them all. */
-            const BYTE *pbFrom = string_window + (ulString & STRING_AT_MASK);
-            cb = ulString >> STRING_AT_BITS;
-            bLast = *pbFrom;
-            copy_known_string(pbTo, pbFrom, cb);
+            cb = copy_known_string(pbTo, ulString, &bLast);
             fExact = TRUE;
         } else if (sausPrefix[usCode] == SHRINK_FREE && fPreviousExact && cbPrevious < SHRINK_CODES) {
             /* Not yet defined: the previous string and the first byte of it. */
-            copy_known_string(pbTo, string_window + ulPreviousAt, cbPrevious);
-            pbTo[cbPrevious] = bLast;
-            cb = cbPrevious + 1;
+            cb = copy_string_and_byte(pbTo, ulPreviousAt, cbPrevious, bLast);
             fExact = FALSE;
         } else {
             cb = walk_code_string(usCode, usPrevious, &bLast, pbTo);
