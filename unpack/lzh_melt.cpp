@@ -2,6 +2,9 @@
 #include "lzh_melt.h"
 
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "unpack.h"
 
@@ -18,9 +21,13 @@
    counts: a sentinel no count reaches, then a spare node (LZH_SPARE) counted in place of the path
    steps a short code does not have, and a sentinel above it so that it never moves. */
 #define LZH_SPARE (LZH_T + 1)
-static USHORT sausFreq[LZH_T + 3];
+#define LZH_SEARCH_LANES 8 /* counts the search for a node's new place reads at once */
+static USHORT sausFreq[LZH_T + 3 + LZH_SEARCH_LANES];
 static USHORT sausChild[LZH_T];
-static USHORT sausParent[LZH_T + LZH_SYMBOLS]; /* entries from LZH_T on: the leaves' parents */
+/* Entries from LZH_T on: the leaves' parents; the last is written in place of a leaf's sibling,
+   so that a move needs no branch on whether a child is a leaf. */
+#define LZH_PARENT_SINK (LZH_T + LZH_SYMBOLS)
+static USHORT sausParent[LZH_PARENT_SINK + 1];
 static BYTE sabDictionary[LZH_N];
 
 /* Bit input, most significant bit first: the next bit is bit 63 of the buffer. The member loop
@@ -84,10 +91,11 @@ static constexpr lzh_initial_dictionary s_InitialDictionary = lzh_build_initial_
 void lzh_reset_bits(void) { sBits = {0, 0}; }
 
 /* Tops the buffer up with the bytes already read, then, where they run out, to more than 24
-   bits through the reader; past the member's data the bytes read as 0. */
+   bits through the reader; past the member's data the bytes read as 0. At most 63 bits are
+   held, so that lzh_top_up may shift by the count. */
 static void lzh_fill_bits(melt_bits *pBits)
 {
-    while (pBits->cBits <= 56 && buffered_count != 0) {
+    while (pBits->cBits <= 55 && buffered_count != 0) {
         pBits->ullBuffer |= (unsigned long long)input_buffer[read_index++] << (56 - pBits->cBits);
         buffered_count--;
         pBits->cBits += 8;
@@ -96,6 +104,25 @@ static void lzh_fill_bits(melt_bits *pBits)
         BYTE b = end_of_input == 0 ? read_member_byte() : 0;
         pBits->ullBuffer |= (unsigned long long)b << (56 - pBits->cBits);
         pBits->cBits += 8;
+    }
+}
+
+/* Before each symbol: at least 56 bits, enough for the longest code and a position, from eight
+   bytes already read taken in one load; the bits below the count then hold the next byte's
+   first ones, which the next load puts in the same place again. Near the end of what was read,
+   lzh_fill_bits, which gives at least 25. */
+static inline void lzh_top_up(melt_bits *pBits)
+{
+    if (buffered_count >= 8) {
+        unsigned long long ull;
+        memcpy(&ull, input_buffer + read_index, 8);
+        pBits->ullBuffer |= __builtin_bswap64(ull) >> pBits->cBits;
+        USHORT cb = (USHORT)((63 - pBits->cBits) >> 3);
+        read_index += cb;
+        buffered_count -= cb;
+        pBits->cBits += cb * 8;
+    } else {
+        lzh_fill_bits(pBits);
     }
 }
 
@@ -236,23 +263,32 @@ static void lzh_rebuild_tree(void)
 }
 
 /* The last node from l on whose count is below k, given that l's is: the counts never fall in
-   node order, so a search that doubles its step finds the node a walk one by one would. */
+   node order and the sentinel at LZH_T is above every count, so the first count of k or more
+   after l ends the search. */
 static inline ULONG lzh_last_below(ULONG l, ULONG k)
 {
-    ULONG ulStep = 1;
-    while (l + ulStep < LZH_T && sausFreq[l + ulStep] < k) {
-        l += ulStep;
-        ulStep <<= 1;
+#if defined(__SSE2__)
+    /* Eight counts at a time, without a branch on each: the ones below k are a prefix of them. */
+    const __m128i vK = _mm_set1_epi16((short)k);
+    for (;;) {
+        __m128i vCounts = _mm_loadu_si128((const __m128i *)&sausFreq[l + 1]);
+        /* k - count, floored at 0, is 0 just where the count is k or more. */
+        __m128i vNotBelow = _mm_cmpeq_epi16(_mm_subs_epu16(vK, vCounts), _mm_setzero_si128());
+        unsigned uMask = (unsigned)_mm_movemask_epi8(vNotBelow);
+        if (uMask != 0)
+            return l + ((unsigned)__builtin_ctz(uMask) >> 1);
+        l += LZH_SEARCH_LANES;
     }
-    for (ulStep >>= 1; ulStep != 0; ulStep >>= 1)
-        if (l + ulStep < LZH_T && sausFreq[l + ulStep] < k)
-            l += ulStep;
+#else
+    while (sausFreq[l + 1] < k)
+        l++;
     return l;
+#endif
 }
 
 /* Counts one more use at node x and its parents, moving nodes so the frequencies stay in order.
    The locals are full-width words: indexes then need no widening at every step. */
-static void lzh_update_from(ULONG x)
+__attribute__((always_inline)) static inline void lzh_update_from(ULONG x)
 {
     do {
         ULONG k = ++sausFreq[x];
@@ -262,13 +298,11 @@ static void lzh_update_from(ULONG x)
             sausFreq[l] = (USHORT)k;
             ULONG i = sausChild[x];
             sausParent[i] = (USHORT)l;
-            if (i < LZH_T)
-                sausParent[i + 1] = (USHORT)l;
+            sausParent[i < LZH_T ? i + 1 : LZH_PARENT_SINK] = (USHORT)l;
             ULONG j = sausChild[l];
             sausChild[l] = (USHORT)i;
             sausParent[j] = (USHORT)x;
-            if (j < LZH_T)
-                sausParent[j + 1] = (USHORT)x;
+            sausParent[j < LZH_T ? j + 1 : LZH_PARENT_SINK] = (USHORT)x;
             sausChild[x] = (USHORT)j;
             lzh_mend_lookup(x);
             lzh_mend_lookup(l);
@@ -278,36 +312,37 @@ static void lzh_update_from(ULONG x)
     } while (x != 0);
 }
 
-/* One step of the same count at node x, whose parent is known to be the next node counted; where
-   x must move, the count from x climbs the rest of the way by the parents. */
-#define LZH_COUNT_STEP(x)                                                                           \
-    do {                                                                                            \
-        ULONG ulNode = (x);                                                                         \
-        if ((USHORT)(sausFreq[ulNode] + 1) > sausFreq[ulNode + 1]) {                                \
-            lzh_update_from(ulNode);                                                                \
-            return;                                                                                 \
-        }                                                                                           \
-        sausFreq[ulNode]++;                                                                         \
-    } while (0)
-
 /* The count for the symbol just decoded, along the nodes its code passed: first those below the
    table (pausBelow, cBelow of them, shallowest first), then the table entry's. Until a node
-   moves, each node's parent is the next one, so no step waits for a parent to be looked up. */
-__attribute__((always_inline)) static inline void lzh_count_along(const USHORT *pausBelow, ULONG cBelow,
-                                                                  const lzh_lookup *pEntry)
+   moves, each node's parent is the next one, so no step waits for a parent to be looked up.
+   Gives the node that must move, from which the count climbs the rest of the way by the
+   parents; else the root, which is counted that way too. */
+__attribute__((always_inline)) static inline ULONG lzh_count_along(const USHORT *pausBelow, ULONG cBelow,
+                                                                   const lzh_lookup *pEntry)
 {
-    while (cBelow != 0)
-        LZH_COUNT_STEP(pausBelow[--cBelow]);
-    for (ULONG i = 0; i < LZH_LOOKUP; i++)
-        LZH_COUNT_STEP(pEntry->ausPath[i]);
-    sausFreq[LZH_ROOT]++;
+    while (cBelow != 0) {
+        ULONG ulNode = pausBelow[--cBelow];
+        if ((USHORT)(sausFreq[ulNode] + 1) > sausFreq[ulNode + 1])
+            return ulNode;
+        sausFreq[ulNode]++;
+    }
+    for (ULONG i = 0; i < LZH_LOOKUP; i++) {
+        ULONG ulNode = pEntry->ausPath[i];
+        if ((USHORT)(sausFreq[ulNode] + 1) > sausFreq[ulNode + 1])
+            return ulNode;
+        sausFreq[ulNode]++;
+    }
+    return LZH_ROOT;
 }
+
+/* The count after a rebuild, which moved every node: from the leaf's new place. */
+static void lzh_update_after_rebuild(ULONG ulLeaf) { lzh_update_from(sausParent[ulLeaf]); }
 
 /* Inlined by force: a call would send the bit buffer through memory for every symbol. */
 __attribute__((always_inline)) static inline ULONG lzh_decode_char(melt_bits *pBits)
 {
-    if (pBits->cBits < LZH_LOOKUP)
-        lzh_fill_bits(pBits);
+    if (pBits->cBits < 40)
+        lzh_top_up(pBits);
     /* The walk keeps the bits in registers; they go back to *pBits only around a refill. */
     unsigned long long ullBuffer = pBits->ullBuffer;
     ULONG cBits = pBits->cBits;
@@ -339,9 +374,9 @@ __attribute__((always_inline)) static inline ULONG lzh_decode_char(melt_bits *pB
     if (sausFreq[LZH_ROOT] == LZH_MAX_FREQ) {
         /* The rebuild moves every node: the count starts from the leaf's new place. */
         lzh_rebuild_tree();
-        lzh_update_from(sausParent[x]);
+        lzh_update_after_rebuild(x);
     } else {
-        lzh_count_along(ausBelow, cBelow, pEntry);
+        lzh_update_from(lzh_count_along(ausBelow, cBelow, pEntry));
     }
     return x - LZH_T;
 }
@@ -373,10 +408,22 @@ void melt_member(void)
             ulRemaining--;
             continue;
         }
-        USHORT i = (USHORT)((r - lzh_decode_position(&bits) - 1) & (LZH_N - 1));
+        USHORT usBack = (USHORT)(lzh_decode_position(&bits) + 1);
+        USHORT i = (USHORT)((r - usBack) & (LZH_N - 1));
         USHORT cb = y - 256 + LZH_THRESHOLD + 1;
         /* A last match that reaches past the length is still written whole. */
         ulRemaining = cb < ulRemaining ? ulRemaining - cb : 0;
+        if (usBack >= cb && i + cb <= LZH_N && r + cb <= LZH_N && cb < OUTPUT_BUFFER_SIZE - output_fill) {
+            /* No byte of the match is one it writes and neither end wraps: two plain copies,
+               through the output buffer, which overlaps neither. */
+            BYTE *pb = output_buffer + output_fill;
+            copy_bytes(pb, sabDictionary + i, cb);
+            copy_bytes(sabDictionary + r, pb, cb);
+            r = (r + cb) & (LZH_N - 1);
+            output_fill = (USHORT)(output_fill + cb);
+            output_count += cb;
+            continue;
+        }
         /* Straight into the output buffer, a flush at a time. */
         do {
             USHORT cbRun = (USHORT)(OUTPUT_BUFFER_SIZE - output_fill);
