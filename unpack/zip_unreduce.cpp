@@ -29,20 +29,35 @@ static void read_follower_sets(void)
         sabIndexBits[sChar] = index_bits(cFollowers);
         for (USHORT i = 0; i < cFollowers; i++)
             sabFollowers[sChar][i] = (BYTE)zip_read_bits(8);
+        /* The set repeated to fill its row, so that the next 6 bits, whatever the set's index
+           width, pick the entry its index bits would: no width waits to be looked up first. */
+        USHORT cIndexes = (USHORT)(1U << sabIndexBits[sChar]);
+        for (USHORT i = cIndexes; i < FOLLOWERS_MAX; i++)
+            sabFollowers[sChar][i] = sabFollowers[sChar][i & (cIndexes - 1)];
     }
 }
 
 static inline BYTE next_character(zip_bits *p, BYTE bLast)
 {
-    /* With 9 bits at hand no path reads more, so they are taken from the buffer directly. */
+    /* With 9 bits at hand no path reads more, so they are taken from the buffer directly; bytes
+       already read top it up four at a time, as zip_take_bits would. */
+    if (p->cBits < 9 && buffered_count >= 4) {
+        ULONG ul;
+        USHORT cb = (USHORT)((31 - p->cBits) >> 3);
+        memcpy(&ul, input_buffer + read_index, 4);
+        p->ulBuffer |= ul << p->cBits;
+        read_index += cb;
+        buffered_count -= cb;
+        p->cBits += cb * 8;
+    }
     if (p->cBits >= 9) {
         ULONG ul = p->ulBuffer;
         USHORT cb = 8;
         BYTE b = (BYTE)ul;
         if (sabFollowerCount[bLast] != 0) {
-            USHORT cbIndex = sabIndexBits[bLast];
-            b = (ul & 1) != 0 ? (BYTE)(ul >> 1) : sabFollowers[bLast][(ul >> 1) & ((1U << cbIndex) - 1)];
-            cb = (ul & 1) != 0 ? 9 : (USHORT)(cbIndex + 1);
+            BYTE bFollower = sabFollowers[bLast][(ul >> 1) & (FOLLOWERS_MAX - 1)];
+            b = (ul & 1) != 0 ? (BYTE)(ul >> 1) : bFollower;
+            cb = (ul & 1) != 0 ? 9 : (USHORT)(sabIndexBits[bLast] + 1);
         }
         p->ulBuffer = ul >> cb;
         p->cBits -= cb;
