@@ -232,26 +232,35 @@ static void lzh_start_tree(void)
     lzh_build_lookup();
 }
 
-/* Halves every frequency and builds the tree anew, so that no counter overflows. */
+/* Halves every frequency and builds the tree anew, so that no counter overflows. Each new node
+   joins the next two in node order and goes after every node whose count is at most its own; the
+   leaves stay in order and the new nodes' counts never fall, so the order is a merge of the two:
+   at each place the next leaf, unless the next new node's count is below it. */
 static void lzh_rebuild_tree(void)
 {
-    USHORT j = 0;
-    for (USHORT i = 0; i < LZH_T; i++)
+    USHORT ausLeafFreq[LZH_SYMBOLS], ausLeaf[LZH_SYMBOLS];
+    ULONG cLeaves = 0;
+    for (ULONG i = 0; i < LZH_T; i++)
         if (sausChild[i] >= LZH_T) {
-            sausFreq[j] = (USHORT)((sausFreq[i] + 1) / 2);
-            sausChild[j] = sausChild[i];
-            j++;
+            ausLeafFreq[cLeaves] = (USHORT)((sausFreq[i] + 1) / 2);
+            ausLeaf[cLeaves] = sausChild[i];
+            cLeaves++;
         }
-    for (USHORT i = 0, j = LZH_SYMBOLS; j < LZH_T; i += 2, j++) {
-        USHORT f = sausFreq[j] = sausFreq[i] + sausFreq[i + 1];
-        USHORT k = j - 1;
-        while (sausFreq[k] > f)
-            k--;
-        k++;
-        memmove(&sausFreq[k + 1], &sausFreq[k], (j - k) * sizeof sausFreq[0]);
-        sausFreq[k] = f;
-        memmove(&sausChild[k + 1], &sausChild[k], (j - k) * sizeof sausChild[0]);
-        sausChild[k] = i;
+    ULONG iLeaf = 0, iJoined = 0; /* the next leaf; the next new node joins 2 * iJoined and one more */
+    for (ULONG p = 0; p < LZH_T; p++) {
+        /* A new node whose second child is not placed yet counts more than any node placed here. */
+        BOOL fLeaf = iLeaf < LZH_SYMBOLS &&
+                     (2 * iJoined + 1 >= p ||
+                      ausLeafFreq[iLeaf] <= (ULONG)sausFreq[2 * iJoined] + sausFreq[2 * iJoined + 1]);
+        if (fLeaf) {
+            sausFreq[p] = ausLeafFreq[iLeaf];
+            sausChild[p] = ausLeaf[iLeaf];
+            iLeaf++;
+        } else {
+            sausFreq[p] = (USHORT)(sausFreq[2 * iJoined] + sausFreq[2 * iJoined + 1]);
+            sausChild[p] = (USHORT)(2 * iJoined);
+            iJoined++;
+        }
     }
     for (USHORT i = 0; i < LZH_T; i++) {
         USHORT k = sausChild[i];
