@@ -107,9 +107,10 @@ static void lzh_fill_bits(melt_bits *pBits)
     }
 }
 
-/* Before each symbol: at least 56 bits, enough for the longest code and a position, from eight
-   bytes already read taken in one load; the bits below the count then hold the next byte's
-   first ones, which the next load puts in the same place again. Near the end of what was read,
+/* Before a symbol with fewer than 40 bits at hand (enough for a long code and a position; the
+   walk and the reads still refill where bits run out): at least 56 bits, from eight bytes
+   already read taken in one load; the bits below the count then hold the next byte's first
+   ones, which the next load puts in the same place again. Near the end of what was read,
    lzh_fill_bits, which gives at least 25. */
 static inline void lzh_top_up(melt_bits *pBits)
 {
