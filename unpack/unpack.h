@@ -218,20 +218,26 @@ typedef struct tag_zip_bits {
    bits through the reader, one byte at a time. */
 void zip_fill_bits(USHORT n);
 
+/* Tops *p up from four bytes already read (buffered_count is at least 4), in one load: the bits
+   above cBits then hold the bytes that follow, which a later load puts in the same place again. */
+static inline void zip_load_four_bytes(zip_bits *p)
+{
+    ULONG ul;
+    USHORT cb = (USHORT)((31 - p->cBits) >> 3);
+    memcpy(&ul, input_buffer + read_index, 4);
+    p->ulBuffer |= ul << p->cBits;
+    read_index += cb;
+    buffered_count -= cb;
+    p->cBits += cb * 8;
+}
+
 /* The next n (at most 16) bits of *p, the first in the lowest bit. Bytes already read come
-   several at a time; the reader is asked only for bits needed, so that the data end where they
-   did byte by byte. Where four are at hand they come in one load: the bits above cBits then
-   hold the bytes that follow, which a later load puts in the same place again. */
+   several at a time, four in one load where they are at hand; the reader is asked only for bits
+   needed, so that the data end where they did byte by byte. */
 static inline USHORT zip_take_bits(zip_bits *p, USHORT n)
 {
     if (p->cBits < n && buffered_count >= 4) {
-        ULONG ul;
-        USHORT cb = (USHORT)((31 - p->cBits) >> 3);
-        memcpy(&ul, input_buffer + read_index, 4);
-        p->ulBuffer |= ul << p->cBits;
-        read_index += cb;
-        buffered_count -= cb;
-        p->cBits += cb * 8;
+        zip_load_four_bytes(p);
     } else if (p->cBits < n) {
         while (p->cBits <= 24 && buffered_count != 0) {
             p->ulBuffer |= (ULONG)input_buffer[read_index++] << p->cBits;

@@ -41,15 +41,8 @@ static inline BYTE next_character(zip_bits *p, BYTE bLast)
 {
     /* With 9 bits at hand no path reads more, so they are taken from the buffer directly; bytes
        already read top it up four at a time, as zip_take_bits would. */
-    if (p->cBits < 9 && buffered_count >= 4) {
-        ULONG ul;
-        USHORT cb = (USHORT)((31 - p->cBits) >> 3);
-        memcpy(&ul, input_buffer + read_index, 4);
-        p->ulBuffer |= ul << p->cBits;
-        read_index += cb;
-        buffered_count -= cb;
-        p->cBits += cb * 8;
-    }
+    if (p->cBits < 9 && buffered_count >= 4)
+        zip_load_four_bytes(p);
     if (p->cBits >= 9) {
         ULONG ul = p->ulBuffer;
         USHORT cb = 8;
