@@ -21,7 +21,8 @@ static BYTE index_bits(USHORT cFollowers)
 
 static void read_follower_sets(void)
 {
-    /* Entries beyond a set's count are never loaded; clearing makes them read as 0 in every member. */
+    /* Entries past a set's count come from no data: an index that points there (and, through the
+       repetition below, its copies) reads 0 in every member, as cleared here. */
     memset(sabFollowers, 0, sizeof sabFollowers);
     for (SHORT sChar = 255; sChar >= 0; sChar--) {
         USHORT cFollowers = zip_read_bits(6);
