@@ -161,6 +161,26 @@ TEST(LzhWalk, NotRecognisedWithoutValidFirstHeader)
     }
 }
 
+// A first header of 26 bytes starts with the byte that marks ARC headers; with its checksum
+// byte also a valid ARC method (2 to 9), the file still reads as LZH, its method field being one.
+TEST(LzhWalk, HeaderThatAlsoStartsLikeArcIsLzh)
+{
+    std::string archive;
+    std::string data;
+    for (int i = 0; archive.empty() || archive[1] < 2 || archive[1] > 9; ++i) {
+        data = "data " + std::to_string(i) + "\n";
+        archive = LzhArchive({Stored("A.TX", data)});
+    }
+    ASSERT_EQ(archive[0], '\x1A');
+    TempDir dir;
+    WriteFile(dir / "A.LZH", archive);
+    auto listed = RunUnpack(dir, {"-v", "A.LZH"});
+    EXPECT_NE(listed.output.find("  Stored  "), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("  A.TX\n"), std::string::npos) << listed.output;
+    auto tested = RunUnpack(dir, {"-t", "A.LZH"});
+    EXPECT_NE(tested.output.find("Testing A.TX - ok"), std::string::npos) << tested.output;
+}
+
 std::string MixedArchive()
 {
     LzhMember unknown = Stored("C.TXT");
