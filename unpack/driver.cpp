@@ -116,10 +116,10 @@ static USHORT detect_archive_kind(void)
            five bytes an LZH header keeps its method in are not shaped like a method ("-lh1-"):
            with the ARC marker first, the header is 26 bytes, so those bytes were read. */
         BOOL fArcLike = input_buffer[0] == 0x1A && !(input_buffer[2] == '-' && input_buffer[6] == '-');
-        if (!fArcLike || archive_seek(0) != NO_ERROR || find_arc_header() != 0) {
-            header_position = 0;
-            return 3;
-        }
+        header_position = 0;
+        if (fArcLike && archive_seek(0) == NO_ERROR && find_arc_header() == 0)
+            return 2;
+        return 3;
     }
     if (archive_seek(0) == NO_ERROR && (lHeader = find_arc_header()) >= 0) {
         header_position = (ULONG)lHeader;
