@@ -1,7 +1,7 @@
 // filedlg: shows the file dialog library's open or save dialog, as the drawing application would.
 //
 // filedlg [--save] [--flags HEX] [--mode HEX] [--attr HEX] [--showattr HEX] [--size N]
-//         [--title TEXT] [--ins TEXT] [--help-proc] SHOWSPEC
+//         [--title TEXT] [--ins TEXT] [--help-proc] SHOWSPEC | --help | --version
 // prints `result=R file="PATH" action=A`, closes the handle and exits 0 when R is 1, else 1.
 #include "os2.h"
 #include "os2_host.h"
@@ -39,22 +39,34 @@ const RESMODULE kResFiledlg = {"FILEDLG", nullptr, 0, nullptr, 0, nullptr, 0};
 
 void EXPENTRY HelpProc(HWND) { os2::display::TranscriptLine("help"); }
 
+constexpr const char *kUsage =
+    "usage: filedlg [--save] [--flags HEX] [--mode HEX] [--attr HEX] [--showattr HEX] [--size N]\n"
+    "               [--title TEXT] [--ins TEXT] [--help-proc] SHOWSPEC\n"
+    "  Numbers are written as in C: 0x12 or 18. Prints result=R file=\"PATH\" action=A; exits 0\n"
+    "  when a file was opened (R is 1), else 1; 2 for a bad command line.\n";
+
 int Usage(const char *pszProblem)
 {
-    std::fprintf(stderr,
-                 "filedlg: %s\nusage: filedlg [--save] [--flags HEX] [--mode HEX] [--attr HEX] [--showattr HEX] "
-                 "[--size N]\n               [--title TEXT] [--ins TEXT] [--help-proc] SHOWSPEC\n",
-                 pszProblem);
+    std::fprintf(stderr, "filedlg: %s\n%s", pszProblem, kUsage);
     return kExitBadUse;
 }
 
-// A number written as in C (0x12, 18, 022) that fits in ulMax.
+// A number written as in C (0x12, 18, 022 octal) that fits in ulMax.
 bool ParseNumber(const char *psz, unsigned long ulMax, unsigned long &ul)
 {
     char *pszEnd = nullptr;
     errno = 0;
     ul = std::strtoul(psz, &pszEnd, 0);
-    return *psz != '\0' && *psz != '-' && *pszEnd == '\0' && errno == 0 && ul <= ulMax;
+    bool fDigitFirst = *psz >= '0' && *psz <= '9';  // strtoul would also take blanks and signs
+    return fDigitFirst && *pszEnd == '\0' && errno == 0 && ul <= ulMax;
+}
+
+bool IsValueOption(const std::string &arg)
+{
+    for (const char *psz : {"--flags", "--mode", "--attr", "--showattr", "--size", "--title", "--ins"})
+        if (arg == psz)
+            return true;
+    return false;
 }
 
 std::string ToCp850(const char *pszUtf8)
@@ -73,7 +85,8 @@ std::string ToUtf8(PCSZ pszCp850)
     return out;
 }
 
-// Reads the command line into opts; returns 0, or the exit status after a usage message.
+// Reads the command line into opts; returns 0, -1 after --help or --version, or the exit status
+// after a usage message.
 int ParseArgs(int argc, char **argv, Options &opts)
 {
     bool fSpec = false, fFlags = false, fMode = false;
@@ -86,7 +99,13 @@ int ParseArgs(int argc, char **argv, Options &opts)
                 opts.fsOpenMode = OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE;
         } else if (arg == "--help-proc") {
             opts.fHelpProc = true;
-        } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+        } else if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (arg == "--version") {
+            std::printf("filedlg (QuarnDraw) %s\n", QUARN_VERSION);
+            return -1;
+        } else if (IsValueOption(arg)) {
             if (i + 1 >= argc)
                 return Usage(("option " + arg + " wants a value").c_str());
             const char *pszValue = argv[++i];
@@ -108,10 +127,10 @@ int ParseArgs(int argc, char **argv, Options &opts)
                 opts.ulFileSize = static_cast<ULONG>(ul);
             else if (arg == "--title")
                 opts.title = ToCp850(pszValue);
-            else if (arg == "--ins")
-                opts.ins = ToCp850(pszValue);
             else
-                return Usage(("unknown option " + arg).c_str());
+                opts.ins = ToCp850(pszValue);
+        } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+            return Usage(("unknown option " + arg).c_str());
         } else if (!fSpec) {
             opts.showSpec = ToCp850(argv[i]);
             fSpec = true;
@@ -145,7 +164,7 @@ int main(int argc, char **argv)
 {
     Options opts;
     if (int status = ParseArgs(argc, argv, opts); status != 0)
-        return status;
+        return status < 0 ? 0 : status;
     Os2RegisterModule(&kResFiledlg, TRUE);
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);

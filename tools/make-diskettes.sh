@@ -4,22 +4,32 @@
 #   tools/make-diskettes.sh OUTDIR [BUILDDIR]
 #
 # OUTDIR/folders/disk1..4 and OUTDIR/images/disk1..4.img hold the same files; OUTDIR/drives.folders
-# and OUTDIR/drives.images are OS2_DRIVES values that put them into drive A:. BUILDDIR (default
-# build) must hold the built install and tools/mkarchive. QUAFILE.DLL is the built file dialog library,
-# QUARNDRW.EXE the file dialog's host program (filedlg) and the samples are drawings with previews
+# and OUTDIR/drives.images are OS2_DRIVES values that put them into drive A:. BUILDDIR is a build
+# folder that holds the built install and tools/mkarchive (default build), or the installed program
+# folder (lib/quarndraw, the default where the script is installed) that holds them side by side.
+# QUAFILE.DLL is the built file dialog library, QUARNDRW.EXE the file dialog's host program (filedlg) and the samples are drawings with previews
 # (mkdrawing); the other programs, the fonts and the filters are stand-in text files that say what
 # they are. Every archive is packed by one of its kind's methods.
 set -euo pipefail
 
-[ $# -ge 1 ] || { echo "usage: $0 OUTDIR [BUILDDIR]" >&2; exit 2; }
-here=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: ${0##*/} OUTDIR [BUILDDIR]"
+self=$(dirname "$(readlink -f "$0")")
+build=$self/../build
+[ -x "$self/installer" ] && build=$self  # installed beside the programs
+# built PATH: a build folder's file, or in an installed program folder the file of that name.
+built() { if [ ! -e "$build/$1" ] && [ -f "$build/${1##*/}" ]; then echo "$build/${1##*/}"; else echo "$build/$1"; fi; }
+case ${1:-} in
+  --help) echo "$usage"; exit 0 ;;
+  --version) "$(built tools/mkarchive)" --version | sed 's/^mkarchive/make-diskettes/'; exit ;;
+  '' | -*) echo "$usage" >&2; exit 2 ;;
+esac
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
-build=$(cd "${2:-$here/build}" && pwd)
-mkarchive=$build/tools/mkarchive
-mkdrawing=$build/tools/mkdrawing
-for need in "$build/install/install" "$mkarchive" "$mkdrawing" "$build/tools/filedlg" "$build/quafile/libquafile.so"; do
-  [ -x "$need" ] || { echo "$0: $need is missing: build it first" >&2; exit 1; }
+build=$(cd "${2:-$build}" && pwd)
+mkarchive=$(built tools/mkarchive)
+mkdrawing=$(built tools/mkdrawing)
+for need in "$(built install/installer)" "$mkarchive" "$mkdrawing" "$(built tools/filedlg)" "$(built quafile/libquafile.so)"; do
+  [ -f "$need" ] || { echo "$0: $need is missing: build it first" >&2; exit 1; }
 done
 for tool in mkfs.fat mcopy; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing: run tools/install-deps.sh" >&2; exit 1; }
@@ -44,7 +54,7 @@ stand_in() {
   } >"$staging/$1"
 }
 
-cp "$build/tools/filedlg" "$staging/QUARNDRW.EXE"
+cp "$(built tools/filedlg)" "$staging/QUARNDRW.EXE"
 stand_in GLYPHUS.EXE "GLYPHUS.EXE: stand-in for Glyphus, the font editor, on the demo diskettes."
 stand_in VECTRA.EXE "VECTRA.EXE: stand-in for Quarntrc, the bitmap tracer, on the demo diskettes."
 stand_in TESSERA.EXE "TESSERA.EXE: stand-in for Tessera, the tile designer, on the demo diskettes."
@@ -70,8 +80,8 @@ for filter in EPS PCX TIFF; do
 done
 stand_in METAFILE.FLT "METAFILE.FLT: stand-in metafile export filter for QuarnDraw!."
 
-cp "$build/quafile/libquafile.so" "$staging/QUAFILE.DLL"
-cp "$build/install/install" "$staging/INSTALL.EXE"
+cp "$(built quafile/libquafile.so)" "$staging/QUAFILE.DLL"
+cp "$(built install/installer)" "$staging/INSTALL.EXE"
 find "$staging" -type f -exec touch -d "$stamp" {} +
 
 # The diskettes' root files, by diskette. Every archive kind appears, and no member name twice:

@@ -108,6 +108,14 @@ bool WriteFileWhole(const std::string &path, const std::string &bytes)
 int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("mkarchive (QuarnDraw) %s\n", QUARN_VERSION);
+        return 0;
+    }
     std::string dir, archive;
     if (args.size() >= 2 && args[0] == "-C") {
         dir = args[1];

@@ -22,7 +22,7 @@ constexpr const char *kUsage =
     "  --picture NAME      shapes, house, strokes or flower (default shapes)\n"
     "  --image FILE        a PNG or PBM picture instead, dark pixels as ink (threshold 50%)\n"
     "  --size WxH          the preview's size in pixels (default 96x64; an image keeps its own)\n"
-    "  --version N         the prolog's format version (default 107)\n"
+    "  --prolog-version N  the prolog's format version (default 107; also --version N)\n"
     "  --save-count N      the prolog's save count (default 1)\n"
     "  --no-preview        the prolog names no image header (offset 0)\n"
     "  For files that lie (tests): the header fields as written, the rows stay as drawn\n"
@@ -307,7 +307,7 @@ bool ParseNumber(const char *psz, long &v)
     return *psz != '\0' && *end == '\0';
 }
 
-// Returns 0 when the options are good, else what Usage returns.
+// Returns 0 when the options are good, -1 after --help or --version, else what Usage returns.
 int ParseOptions(int argc, char **argv, Options &o)
 {
     const std::map<std::string, std::optional<long> Options::*> lies = {
@@ -315,11 +315,20 @@ int ParseOptions(int argc, char **argv, Options &o)
         {"--width", &Options::width}, {"--height", &Options::height}, {"--width-bytes", &Options::widthBytes},
         {"--planes", &Options::planes}, {"--bits-pixel", &Options::bitsPixel}, {"--truncate", &Options::truncate}};
     const std::map<std::string, long Options::*> numbers = {
-        {"--version", &Options::version}, {"--save-count", &Options::saveCount}, {"--bmp-type", &Options::bmpType}};
+        {"--prolog-version", &Options::version}, {"--version", &Options::version},
+        {"--save-count", &Options::saveCount}, {"--bmp-type", &Options::bmpType}};
+    // --version alone is the program's; with a value, the prolog's as it always was.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("mkdrawing (QuarnDraw) %s\n", QUARN_VERSION);
+        return -1;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long v = 0;
-        if (arg == "--no-preview") {
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (arg == "--no-preview") {
             o.preview = false;
         } else if (arg.rfind("--", 0) != 0) {
             if (!o.out.empty())
@@ -351,7 +360,7 @@ int main(int argc, char **argv)
 {
     Options o;
     if (int rc = ParseOptions(argc, argv, o); rc != 0)
-        return rc;
+        return rc < 0 ? 0 : rc;
     std::optional<Picture> pic;
     if (!o.image.empty()) {
         pic = ReadImage(o.image);

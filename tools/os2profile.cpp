@@ -99,6 +99,11 @@ int main(int argc, char **argv)
         return PrintProfile();
     if (argc == 2 && std::strcmp(argv[1], "--groups") == 0)
         return PrintGroups();
-    std::fprintf(stderr, "usage: os2profile [--groups]\n");
-    return 2;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("os2profile (QuarnDraw) %s\n", QUARN_VERSION);
+        return 0;
+    }
+    bool fHelp = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    std::fputs("usage: os2profile [--groups]\n", fHelp ? stdout : stderr);
+    return fHelp ? 0 : 2;
 }
