@@ -10,6 +10,17 @@
 
 namespace quarn_test::corpus {
 
+// Whether the corpus folder is there: without it the tests that read it are skipped, all with the
+// same message (QUARN_SKIP_WITHOUT_CORPUS).
+inline bool Missing() { return !std::filesystem::is_regular_file(std::filesystem::path(QUARN_CORPUS_DIR) / "MANIFEST.tsv"); }
+
+#define QUARN_SKIP_WITHOUT_CORPUS()                                                                          \
+    do {                                                                                                     \
+        if (quarn_test::corpus::Missing())                                                                   \
+            GTEST_SKIP() << "the archive corpus " QUARN_CORPUS_DIR " is missing (configure with "            \
+                            "-DQUARN_CORPUS_DIR=FOLDER)";                                                    \
+    } while (0)
+
 // The cells of every row of a table of the corpus folder, after the line of column names.
 inline std::vector<std::vector<std::string>> ReadTsv(const std::string &file)
 {

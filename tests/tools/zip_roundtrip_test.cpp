@@ -350,6 +350,7 @@ std::string CorpusMethod(const corpus::ManifestRow &row)
 // clearly larger, all together no larger, and every one goes through the extractor.
 TEST(ZipMethodsCompress, RealFilesPackAsTheArchiversOfTheTimeDid)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     const fs::path expected = fs::path(QUARN_CORPUS_DIR) / "expected";
     std::vector<Member> members;
     uint64_t ours = 0, theirs = 0;

@@ -19,6 +19,7 @@ std::string CorpusFile(const std::string &name) { return ReadFile(fs::path(QUARN
 
 TEST(ArcCorpus, EveryMemberExtractsToItsTrueContents)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     auto archives = corpus::MembersByArchive("ARC");
     ASSERT_GE(archives.size(), 10u);
     for (const auto &[archive, members] : archives) {
@@ -37,6 +38,7 @@ TEST(ArcCorpus, EveryMemberExtractsToItsTrueContents)
 
 TEST(ArcCorpus, TestModeChecksEveryMemberAndWritesNothing)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     for (const auto &[archive, members] : corpus::MembersByArchive("ARC")) {
         SCOPED_TRACE(archive);
         ArcBench bench;
@@ -64,6 +66,7 @@ std::string ListingOutput(const std::string &upper, const std::string &lines, co
 
 TEST(ArcCorpus, ListingsShowTheHeaders)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     const struct {
         const char *archive;
         const char *upper;
@@ -283,6 +286,7 @@ TEST(ArcWalk, LyingSizesEndTheWalk)
 
 TEST(ArcWalk, DamagedCorpusArchivesNeverCrashOrHang)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     for (const char *archive : {"sharcmix.arc", "Arc.squashed.arc", "cpm_method3.arc"}) {
         const std::string original = CorpusFile(archive);
         for (unsigned seed = 1; seed <= 12; seed++) {

@@ -399,6 +399,8 @@ std::string TestName(std::string name)
     return name;
 }
 
+// Without the corpus there is no archive to run these on (CoversEveryArchiveAndMember says so).
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusArchiveTest);
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusArchiveTest, ::testing::ValuesIn(CorpusEntries()),
                          [](const auto &info) { return TestName(info.param.name); });
 
@@ -406,6 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusArchiveTest, ::testing::ValuesIn(CorpusEn
 // found in its archive's headers.
 TEST(CorpusTest, CoversEveryArchiveAndMember)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     std::set<std::string> listed;
     size_t members = 0;
     for (const CorpusEntry &e : CorpusEntries()) {
@@ -507,6 +510,7 @@ class CorpusListingTest : public ::testing::TestWithParam<ListingCase> {};
 
 TEST_P(CorpusListingTest, MatchesTheHeaders)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     UnpackSandbox box;
     fs::copy_file(kCorpus / GetParam().archive, box.Work() / GetParam().archive);
     RunResult r = box.Run({"-v", GetParam().archive});

@@ -95,6 +95,7 @@ std::string Title(const char *verb, const std::string &file) { return std::strin
 
 TEST(LzhCorpus, TestVerdicts)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     for (const auto &archive : kArchives) {
         SCOPED_TRACE(archive.file);
         TempDir dir;
@@ -156,6 +157,7 @@ std::string Printed(const std::string &stored)
 
 TEST(LzhCorpus, ExtractedContentsMatch)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     auto byArchive = corpus::MembersByArchive("LZH");
     ASSERT_FALSE(byArchive.empty());
     for (bool keepDirs : {false, true}) {
@@ -196,6 +198,7 @@ TEST(LzhCorpus, ExtractedContentsMatch)
 
 TEST(LzhCorpus, ListingsAreExact)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     const std::string head = "  Size    Method   Length    %     Date      Time       Name\n"
                              "--------  ------  --------  ---  --------  --------  ------------\n";
     const std::string foot = "--------          --------  ---                      ------------\n";

@@ -100,6 +100,7 @@ std::vector<std::string> Options(const Archive &a, std::vector<std::string> args
 // Guards the tests below against passing on an empty table.
 TEST(ZipCorpus, EveryArchiveHasItsFileAndMembers)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     std::vector<Archive> zips = CorpusZips();
     EXPECT_FALSE(zips.empty());
     for (const Archive &a : zips) {
@@ -110,6 +111,7 @@ TEST(ZipCorpus, EveryArchiveHasItsFileAndMembers)
 
 TEST(ZipCorpus, TestingGivesEachMembersVerdict)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     for (const Archive &a : CorpusZips()) {
         UnpackBench bench;
         fs::copy_file(kCorpus / a.name, bench.Work() / a.name);
@@ -174,6 +176,7 @@ const struct {
 
 TEST(ZipCorpus, ListingsAreByteExact)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     for (const auto &c : kListings) {
         UnpackBench bench;
         fs::copy_file(kCorpus / c.archive, bench.Work() / c.archive);
@@ -185,6 +188,7 @@ TEST(ZipCorpus, ListingsAreByteExact)
 
 TEST(ZipCorpus, EncryptedMembersNeedAPassword)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     for (const Archive &a : CorpusZips()) {
         if (a.password.empty())
             continue;
@@ -207,6 +211,7 @@ const char *Verb(int method)
 
 TEST(ZipCorpus, ExtractionGivesTheTrueContents)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     for (const Archive &a : CorpusZips()) {
         UnpackBench bench;
         fs::copy_file(kCorpus / a.name, bench.Work() / a.name);

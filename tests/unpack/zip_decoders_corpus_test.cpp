@@ -78,6 +78,7 @@ quarn_test::DecodeResult Decode(const Member &m, const std::string &packed)
 
 void ExpectTrueContents(USHORT firstMethod, USHORT lastMethod)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     std::vector<Member> members = CorpusMembers(firstMethod, lastMethod);
     ASSERT_FALSE(members.empty());
     for (const Member &m : members) {
@@ -97,6 +98,7 @@ TEST(ZipDecodersCorpus, ImplodedMembers) { ExpectTrueContents(6, 6); }
 // (shrunk members: is exactly a beginning of them, as a code missing bits is never used).
 TEST(ZipDecodersCorpus, TruncatedMembersEndCleanly)
 {
+    QUARN_SKIP_WITHOUT_CORPUS();
     struct Case {
         const char *archive, *name;
     } cases[] = {
