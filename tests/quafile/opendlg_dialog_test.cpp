@@ -3,6 +3,7 @@
 #include "opendlg_person.h"
 #include "preview_session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -72,15 +73,64 @@ TEST_F(OpenDlgSession, HelpButtonOnlyWithAHelpProcedure)
     }
 }
 
-// Alt with R, D, F or N (either case) moves the focus; another letter with Alt is the dialog's own.
+// Takes the '~' out of the texts of the dialog's windows, so that no mnemonic can move the focus
+// and only the dialog's own Alt keys are left.
+void DropMnemonics(HWND hwndDlg)
+{
+    for (HWND hwnd = WinQueryWindow(hwndDlg, QW_TOP, FALSE); hwnd != NULLHANDLE; hwnd = WinQueryWindow(hwnd, QW_NEXT, FALSE)) {
+        CHAR sz[100];
+        WinQueryWindowText(hwnd, sizeof sz, sz);
+        std::string text = sz;
+        text.erase(std::remove(text.begin(), text.end(), '~'), text.end());
+        WinSetWindowText(hwnd, text.c_str());
+    }
+}
+
+// Alt with R, D, F or N (either case) moves the focus; another letter with Alt, or the key going
+// up, is the dialog's own. The mnemonics are gone, and the keys reach the dialog procedure as the
+// WM_CHAR a keyboard makes, so that only its Alt keys can move the focus.
 TEST_F(OpenDlgSession, AltKeysMoveTheFocus)
+{
+    const struct {
+        USHORT fs;
+        CHAR ch;
+        USHORT idFocus;  // 0: stays where it was
+    } cases[] = {
+        {KC_ALT | KC_CHAR, 'R', IDC_DRIVELIST}, {KC_ALT | KC_CHAR, 'D', IDC_DIRLIST},
+        {KC_ALT | KC_CHAR, 'F', IDC_FILELIST},  {KC_ALT | KC_CHAR, 'N', IDC_FILENAME},
+        {KC_ALT | KC_CHAR, 'r', IDC_DRIVELIST}, {KC_ALT | KC_CHAR, 'f', IDC_FILELIST},
+        {KC_ALT | KC_CHAR, 'n', IDC_FILENAME},  {KC_ALT | KC_CHAR | KC_KEYUP, 'R', 0},
+        {KC_ALT | KC_CHAR | KC_KEYUP, 'f', 0},  {KC_CHAR, 'R', 0},
+        {KC_ALT | KC_CHAR, 'X', 0},
+    };
+    EXPECT_EQ(Show("*.*", nullptr,
+                   [&](Automation &, HWND hwndDlg) {
+                       DropMnemonics(hwndDlg);
+                       StepResult r;
+                       for (const auto &c : cases) {
+                           // From the directory list each time (the file list for the directory list).
+                           USHORT idFrom = c.idFocus == IDC_DIRLIST ? IDC_FILELIST : IDC_DIRLIST;
+                           WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwndDlg, idFrom));
+                           WinSendMsg(hwndDlg, WM_CHAR, MPFROM2SHORT(c.fs, 1), MPFROM2SHORT(c.ch, 0));
+                           USHORT idWant = c.idFocus ? c.idFocus : idFrom;
+                           if (r)
+                               r = Check(WinQueryFocus(HWND_DESKTOP, FALSE) == WinWindowFromID(hwndDlg, idWant),
+                                         std::string("focus after ") + (c.fs & KC_ALT ? "Alt+" : "") + c.ch +
+                                             (c.fs & KC_KEYUP ? " going up" : ""));
+                       }
+                       return r;
+                   }),
+              0);
+}
+
+// The same keys pressed as a person would, the mnemonics left in place.
+TEST_F(OpenDlgSession, AltKeysPressedMoveTheFocus)
 {
     const struct {
         const char *pszKey;
         USHORT idFocus;
     } cases[] = {
         {"Alt+R", IDC_DRIVELIST}, {"Alt+D", IDC_DIRLIST}, {"Alt+F", IDC_FILELIST}, {"Alt+N", IDC_FILENAME},
-        {"Alt+r", IDC_DRIVELIST}, {"Alt+f", IDC_FILELIST},
     };
     EXPECT_EQ(Show("*.*", nullptr,
                    [&](Automation &a, HWND hwndDlg) {
