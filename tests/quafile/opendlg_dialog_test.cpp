@@ -4,6 +4,7 @@
 #include "preview_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -143,6 +144,51 @@ TEST_F(OpenDlgSession, AltKeysPressedMoveTheFocus)
                            if (r)
                                r = Check(WinQueryFocus(HWND_DESKTOP, FALSE) == WinWindowFromID(hwndDlg, c.idFocus),
                                          std::string("focus after ") + c.pszKey);
+                       }
+                       return r;
+                   }),
+              0);
+}
+
+// When a list gets the focus, its remembered item is brought into the rows it shows (six for the
+// directory list, nine for the file list) and selected: above them it becomes the top row, below
+// them the last row shown.
+TEST_F(OpenDlgSession, RememberedItemIsBroughtIntoTheRowsShown)
+{
+    for (int i = 0; i < 25; i++) {
+        char sz[16];
+        std::snprintf(sz, sizeof sz, "D%02d", i);
+        fs::create_directories(work() / sz);
+        std::snprintf(sz, sizeof sz, "F%02d.TXT", i);
+        quarn_test::WriteFile(work() / sz, "text");
+    }
+    const struct {
+        USHORT id;
+        SHORT sRemembered, sTop, sSelected;
+    } cases[] = {
+        {IDC_DIRLIST, 10, 10, 10}, {IDC_DIRLIST, 9, 10, 10},  {IDC_DIRLIST, 2, 10, 10},
+        {IDC_DIRLIST, 15, 10, 15}, {IDC_DIRLIST, 16, 10, 15}, {IDC_DIRLIST, 22, 10, 15},
+        {IDC_FILELIST, 5, 5, 5},   {IDC_FILELIST, 4, 5, 5},   {IDC_FILELIST, 13, 5, 13},
+        {IDC_FILELIST, 14, 5, 13}, {IDC_FILELIST, 20, 5, 13},
+    };
+    EXPECT_EQ(Show("*.TXT", nullptr,
+                   [&](Automation &, HWND hwndDlg) {
+                       StepResult r;
+                       for (const auto &c : cases) {
+                           HWND hwndList = WinWindowFromID(hwndDlg, c.id);
+                           WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwndDlg, IDC_FILENAME));
+                           WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(c.sRemembered), MPFROMSHORT(TRUE));
+                           WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(c.sRemembered), MPFROMSHORT(FALSE));
+                           WinSendMsg(hwndList, LM_SETTOPINDEX, MPFROMSHORT(c.sTop), 0);
+                           WinSetFocus(HWND_DESKTOP, hwndList);
+                           SHORT sTop = SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYTOPINDEX, 0, 0));
+                           SHORT sSelected =
+                               SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+                           if (r)
+                               r = Check(sTop == c.sTop && sSelected == c.sSelected,
+                                         "list " + std::to_string(c.id) + ", item " + std::to_string(c.sRemembered) +
+                                             " remembered, top " + std::to_string(sTop) + ": selected " +
+                                             std::to_string(sSelected) + ", not " + std::to_string(c.sSelected));
                        }
                        return r;
                    }),
