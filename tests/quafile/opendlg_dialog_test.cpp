@@ -270,7 +270,11 @@ TEST_F(OpenDlgSession, PreviewIsSkippedOnFocusAndAfterEnter)
                        // The box made the dialog repaint its frame; the picture must not come back.
                        if (!r || preview_test::ReadFrame(hwndImage).pels != house.pels)
                            return r;
-                       std::string shot = testing::TempDir() + "opendlg-preview-after-enter.png";
+                       // Kept for a person to look at, in a folder no other run shares.
+                       std::string folder = (fs::temp_directory_path() / "opendlg-failed-XXXXXX").string();
+                       if (mkdtemp(folder.data()) == nullptr)
+                           return Check(false, "a preview after Enter");
+                       std::string shot = folder + "/preview-after-enter.png";
                        a.Screenshot(shot);
                        return Check(false, "a preview after Enter, see " + shot);
                    }),
