@@ -1,4 +1,4 @@
-// The member reader and writer: bounds, truncation, CRCs, the window mode, the cipher, output files.
+// The member reader and writer: bounds, truncation, CRCs, the window mode, the cipher, output files, -n.
 #include <gtest/gtest.h>
 
 #include <cstring>
