@@ -101,6 +101,11 @@ SHORT QuaExec(PCSZ pszProgram, PCSZ pszArgs)
         WinMessageBox(HWND_DESKTOP, vhwndClient, "QuaExec", "DISK", 0, MB_OKCANCEL | MB_ICONHAND);
         return -1;
     }
+    /* An extractor that was ended, or that could not unpack (1: it could not start its work, 2:
+       a member or the archive failed), has not installed the file; 3 is a file that is no
+       archive, as the plain files of a diskette are. */
+    if (rescResults.codeTerminate != TC_EXIT || rescResults.codeResult == 1 || rescResults.codeResult == 2)
+        return 1;
     return 0;
 }
 
