@@ -277,16 +277,22 @@ static USHORT claim_output_name(void)
     return NO_ERROR;
 }
 
-/* Creates the temporary file in output_path's folder, under the first free name. */
+/* Creates the temporary file in output_path's folder, under the first free name. It has the
+   member's extension (of up to three characters, else .TMP), since the system gives a new file
+   what its extension asks for (a program may be started). */
 static USHORT open_temp_file(void)
 {
     USHORT cbDir = 0, usAction, rc = ERROR_OPEN_FAILED;
+    const char *pszExt = ".TMP";
 
     for (USHORT i = 0; output_path[i]; i++)
         if (is_separator(output_path[i]) || output_path[i] == ':')
             cbDir = (USHORT)(i + 1);
+    const char *pchDot = strrchr(output_path + cbDir, '.');
+    if (pchDot != NULL && pchDot != output_path + cbDir && strlen(pchDot) >= 2 && strlen(pchDot) <= 4)
+        pszExt = pchDot;
     for (USHORT i = 0; i < TEMP_TRIES; i++) {
-        snprintf(s_szTempPath, sizeof s_szTempPath, "%.*s" TEMP_PREFIX "%04X.TMP", (int)cbDir, output_path, i);
+        snprintf(s_szTempPath, sizeof s_szTempPath, "%.*s" TEMP_PREFIX "%04X%s", (int)cbDir, output_path, i, pszExt);
         rc = DosOpen(s_szTempPath, &output_handle, &usAction, 0, FILE_NORMAL,
                      OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE,
                      0);

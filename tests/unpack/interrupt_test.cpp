@@ -56,7 +56,7 @@ TEST_P(InterruptTest, MemberBeingWrittenIsRemovedAndTheLinesAreShown)
     bool caught = false;
     ChildOptions options;
     options.whileRunning = [&](pid_t pid) {
-        caught = WaitForPath(box.Work() / "out" / "~UNP0000.TMP");
+        caught = WaitForPath(box.Work() / "out" / "~UNP0000.DAT");
         kill(pid, c.signal);
     };
     std::vector<std::string> args = {"BIG.ARC", "out\\"};

@@ -84,12 +84,12 @@ inline bool WaitForPath(const fs::path &path, std::chrono::milliseconds limit = 
     return true;
 }
 
-// The leftovers of a member's output: temporary files in a folder.
+// The leftovers of a member's output: temporary files (~UNPnnnn with the member's extension).
 inline std::vector<std::string> TemporaryFiles(const fs::path &folder)
 {
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".TMP")
+        if (entry.path().filename().string().rfind("~UNP", 0) == 0)
             names.push_back(entry.path().filename().string());
     return names;
 }
