@@ -9,7 +9,7 @@
 #include <string.h>
 
 /* Writes cch bytes to standard output; a name's control bytes go out as glyphs. */
-static void write_out(const char *pch, size_t cch, BOOL fName)
+static void write_now(const char *pch, size_t cch, BOOL fName)
 {
     while (cch != 0) {
         USHORT cbPart = (USHORT)(cch > 32768 ? 32768 : cch), cbWritten = 0;
@@ -22,7 +22,34 @@ static void write_out(const char *pch, size_t cch, BOOL fName)
     }
 }
 
-void msg_text(const char *pszText) { write_out(pszText, strlen(pszText), FALSE); }
+/* A line's own text is gathered between its names, so that a line takes a few writes. */
+static char s_achPlain[512];
+static size_t s_cchPlain;
+
+static void flush_plain(void)
+{
+    write_now(s_achPlain, s_cchPlain, FALSE);
+    s_cchPlain = 0;
+}
+
+static void write_out(const char *pch, size_t cch, BOOL fName)
+{
+    if (!fName && cch <= sizeof s_achPlain) {
+        if (s_cchPlain + cch > sizeof s_achPlain)
+            flush_plain();
+        memcpy(s_achPlain + s_cchPlain, pch, cch);
+        s_cchPlain += cch;
+        return;
+    }
+    flush_plain();
+    write_now(pch, cch, fName);
+}
+
+void msg_text(const char *pszText)
+{
+    flush_plain();
+    write_now(pszText, strlen(pszText), FALSE);
+}
 
 /* Writes one %s: at most iPrecision bytes (all when negative), padded with blanks to iWidth. */
 static void write_name(const char *psz, int iWidth, int iPrecision, BOOL fLeft)
@@ -122,6 +149,7 @@ void msg_printf(const char *pszFormat, ...)
             write_out(szOut, (size_t)cch < sizeof szOut ? (size_t)cch : sizeof szOut - 1, FALSE);
     }
     va_end(args);
+    flush_plain();
 }
 
 USHORT savings_percent(ULONG ulPacked, ULONG ulLength)
