@@ -63,8 +63,9 @@ TEST_P(WriteFailureTest, FailedMemberLeavesNoFileAndTheRunGoesOn)
     EXPECT_EQ(TemporaryFiles(box.Work() / "out"), std::vector<std::string>{});
     EXPECT_EQ(ChangesOutside(before, box.Take(), "work/out"), std::vector<std::string>{});
 
-    // Without the limit the same member is written whole: nothing of the failure remains.
-    RunResult again = RunUnpackChild(box, {"-o", c.archive, "out\\"});
+    // Without the limit the same member is written whole: nothing of the failure remains, so
+    // that even -n (only over older files) repairs a new one.
+    RunResult again = RunUnpackChild(box, {c.existing ? "-o" : "-n", c.archive, "out\\"});
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(ReadFile(box.Work() / "out" / "BIG.DAT"), big);
 }
