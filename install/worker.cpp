@@ -157,6 +157,13 @@ static USHORT InstallFile(PCSZ pszName)
     return usRc;
 }
 
+/* The installer and its extractor travel on the diskette but are no archives to unpack: a
+   program's bytes may even hold what the extractor's ARC search takes for a header. */
+static BOOL IsBundleProgram(PCSZ pszName)
+{
+    return strcasecmp(pszName, vszSelf) == 0 || strcasecmp(pszName, vszExtractor) == 0;
+}
+
 USHORT UnpackDisk(VOID)
 {
     CHAR szPattern[CCHFIELD];
@@ -173,7 +180,7 @@ USHORT UnpackDisk(VOID)
     if (usRc != NO_ERROR)
         hdir = HDIR_CREATE;
     while (usRc == NO_ERROR) {
-        if (strcasecmp(uFound.ffb.achName, vszSelf) != 0 && InstallFile(uFound.ffb.achName) != NO_ERROR) {
+        if (!IsBundleProgram(uFound.ffb.achName) && InstallFile(uFound.ffb.achName) != NO_ERROR) {
             StringMessageBox(IDS_COPYFAILED, MB_CANCEL | MB_ICONHAND);
             DosFindClose(hdir);
             return 0;

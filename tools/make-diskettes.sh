@@ -85,8 +85,7 @@ declare -A archives=(
   [3]="SAMPLES.ZIP:LOGO.QDW,MAP.QDW,FLOWER.QDW,HOUSE.QDW CLIPART.ARC:CLOCK.EPS,HOUSE.PCX"
   [4]="FILTERS.ARC:EPS.FLT,PCX.FLT,TIFF.FLT EXPORT.LZH:METAFILE.FLT"
 )
-# The installer runs the extractor on every root file but itself: on UNPACK.EXE, as on any file
-# that is no archive, it answers so (status 3) and unpacks nothing.
+# The installer runs the extractor on every root file but INSTALL.EXE and UNPACK.EXE.
 declare -A loose=([1]="INSTALL.EXE UNPACK.EXE QUAFILE.DLL")
 # Diskette 1 holds more than 1.44 MB with the extractor.
 declare -A kilobytes=([1]=2880 [2]=1440 [3]=1440 [4]=1440)

@@ -80,4 +80,18 @@ TEST(ExtractorResult, DamagedArchiveStopsTheInstallation)
     EXPECT_EQ(run.ProfileDir(), "C:\\QUARN");
 }
 
+// The extractor on the diskette is no archive to unpack, whatever its bytes hold: an UNPACK.EXE
+// that the extractor would take for an ARC archive is passed over like INSTALL.EXE.
+TEST(ExtractorResult, TheExtractorOnTheDisketteIsNotUnpacked)
+{
+    WorkerRun run;
+    WriteFile(run.disk(1) / "UNPACK.EXE", build::Arc({{"STRAY.TXT", "not to be installed"}}));
+    RunResult result = run.Run(CreateAndFeedDisks("C:\\\\QUARN") + "wait msgbox \"successfully\"\nclick \"OK\"\n" +
+                               kFinish);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_FALSE(fs::exists(run.target() / "STRAY.TXT"));
+    EXPECT_EQ(result.output.find("UNPACK.EXE"), std::string::npos) << result.output;
+    EXPECT_EQ(run.Entries().size(), 4u);
+}
+
 }  // namespace

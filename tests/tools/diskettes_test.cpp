@@ -183,9 +183,7 @@ TEST_P(Diskettes, InstallTheWholeBundleUnattended)
     // takes for a header, that gives a stray member too, so only the members are asked for.
     for (const std::string &member : AllMembers())
         EXPECT_EQ(installed.count(member), 1u) << member;
-    EXPECT_EQ(installed.count("UNPACK.EXE"), 0u);
-    EXPECT_NE(run.output.find("Error - file A:\\UNPACK.EXE is not an .ARC, .ZIP, or .LZH file"), std::string::npos)
-        << run.output;
+    EXPECT_EQ(run.output.find("UNPACK.EXE"), std::string::npos) << "the extractor was given itself\n" << run.output;
     EXPECT_TRUE(ReadFile(c / "OS2" / "DLL" / "QUAFILE.DLL") == ReadFile(QUAFILE_SO));
     RunResult profile = RunProgram(OS2PROFILE_EXE, {}, work.path(), machine);
     EXPECT_EQ(profile.output, "[QuarnDraw]\nDir=C:\\QUARN\n");
@@ -201,8 +199,7 @@ TEST_F(Diskettes, TheFirstCarriesTheBuiltInstaller)
     EXPECT_TRUE(ReadFile(out_->path() / "folders" / "disk1" / "INSTALL.EXE") == ReadFile(INSTALL_EXE));
 }
 
-// Diskette 1's UNPACK.EXE is the extractor, and the installer, which runs it on every root file
-// but INSTALL.EXE, gets "no archive" (status 3) for it: nothing of it lands in the target.
+// Diskette 1's UNPACK.EXE is the extractor, and it runs from there.
 TEST_F(Diskettes, TheFirstCarriesTheExtractor)
 {
     TempDir work;
@@ -210,10 +207,6 @@ TEST_F(Diskettes, TheFirstCarriesTheExtractor)
     RunResult usage = RunProgram(unpack.string(), {}, work.path(), {{"OS2_PREFIX", (work / "prefix").string()}});
     EXPECT_EQ(usage.status, 1);
     EXPECT_EQ(usage.output.rfind("Unbox2 (tm) - An UnZIP/UnARC/UnLZH Utility for OS/2", 0), 0u) << usage.output;
-    RunResult itself = RunProgram(unpack.string(), {"-t", unpack.string()}, work.path(),
-                                  {{"OS2_PREFIX", (work / "prefix").string()}});
-    EXPECT_EQ(itself.status, 3) << itself.output;
-    EXPECT_NE(itself.output.find("is not an .ARC, .ZIP, or .LZH file"), std::string::npos) << itself.output;
 }
 
 // Unpacks one archive of the folder diskettes into a fresh folder.
