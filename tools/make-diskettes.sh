@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the four demo installation diskettes QUARN_D1..QUARN_D4 as folders and as FAT12 1.44 MB images.
+# Builds the four demo installation diskettes QUARN_D1..QUARN_D4 as folders and as FAT12 images.
 #
 #   tools/make-diskettes.sh OUTDIR [BUILDDIR]
 #
 # OUTDIR/folders/disk1..4 and OUTDIR/images/disk1..4.img hold the same files; OUTDIR/drives.folders
 # and OUTDIR/drives.images are OS2_DRIVES values that put them into drive A:. BUILDDIR is a build
-# folder that holds the built install and tools/mkarchive (default build), or the installed program
-# folder (lib/quarndraw, the default where the script is installed) that holds them side by side.
-# QUAFILE.DLL is the built file dialog library, QUARNDRW.EXE the file dialog's host program (filedlg) and the samples are drawings with previews
-# (mkdrawing); the other programs, the fonts and the filters are stand-in text files that say what
-# they are. Every archive is packed by one of its kind's methods.
+# folder that holds the built install, unpack and tools/mkarchive (default build), or the installed
+# program folder (lib/quarndraw, the default where the script is installed) that holds them side by
+# side. Diskette 1 carries the installer and its extractor (UNPACK.EXE, stripped), so that the
+# installer started from it needs nothing on PATH; it is a 2.88 MB image, the others 1.44 MB ones.
+# QUAFILE.DLL is the built file dialog library, QUARNDRW.EXE the file dialog's host program
+# (filedlg) and the samples are drawings with previews (mkdrawing); the other programs, the fonts
+# and the filters are stand-in text files that say what they are. Every archive is packed by one of
+# its kind's methods.
 set -euo pipefail
 
 usage="usage: ${0##*/} OUTDIR [BUILDDIR]"
@@ -28,10 +31,10 @@ out=$(cd "$1" && pwd)
 build=$(cd "${2:-$build}" && pwd)
 mkarchive=$(built tools/mkarchive)
 mkdrawing=$(built tools/mkdrawing)
-for need in "$(built install/installer)" "$mkarchive" "$mkdrawing" "$(built tools/filedlg)" "$(built quafile/libquafile.so)"; do
+for need in "$(built install/installer)" "$(built unpack/unpack)" "$mkarchive" "$mkdrawing" "$(built tools/filedlg)" "$(built quafile/libquafile.so)"; do
   [ -f "$need" ] || { echo "$0: $need is missing: build it first" >&2; exit 1; }
 done
-for tool in mkfs.fat mcopy; do
+for tool in mkfs.fat mcopy strip; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing: run tools/install-deps.sh" >&2; exit 1; }
 done
 
@@ -82,6 +85,7 @@ stand_in METAFILE.FLT "METAFILE.FLT: stand-in metafile export filter for QuarnDr
 
 cp "$(built quafile/libquafile.so)" "$staging/QUAFILE.DLL"
 cp "$(built install/installer)" "$staging/INSTALL.EXE"
+strip -o "$staging/UNPACK.EXE" "$(built unpack/unpack)"
 find "$staging" -type f -exec touch -d "$stamp" {} +
 
 # The diskettes' root files, by diskette. Every archive kind appears, and no member name twice:
@@ -92,7 +96,10 @@ declare -A archives=(
   [3]="SAMPLES.ZIP:LOGO.QDW,MAP.QDW,FLOWER.QDW,HOUSE.QDW CLIPART.ARC:CLOCK.EPS,HOUSE.PCX"
   [4]="FILTERS.ARC:EPS.FLT,PCX.FLT,TIFF.FLT EXPORT.LZH:METAFILE.FLT"
 )
-declare -A loose=([1]="INSTALL.EXE QUAFILE.DLL")
+# The installer runs the extractor on every root file but INSTALL.EXE and UNPACK.EXE.
+declare -A loose=([1]="INSTALL.EXE UNPACK.EXE QUAFILE.DLL")
+# Diskette 1 holds more than 1.44 MB with the extractor.
+declare -A kilobytes=([1]=2880 [2]=1440 [3]=1440 [4]=1440)
 # Each archive packed by a method of its kind, so that the extractor's decoders all take part.
 declare -A methods=([PROGRAMS.ZIP]=implode8k-lit [TOOLS.LZH]=lh1 [SETTINGS.ARC]=crunch8 [FONTS.LZH]=lh1
   [SYMBOLS.ARC]=squeeze [SAMPLES.ZIP]=shrink [CLIPART.ARC]=squash [FILTERS.ARC]=crunch8 [EXPORT.LZH]=lh1)
@@ -114,7 +121,7 @@ for n in 1 2 3 4; do
   done
   image=$out/images/disk$n.img
   SOURCE_DATE_EPOCH=$(date -d "$stamp" +%s) \
-    mkfs.fat -C -F 12 -i "1991051$n" -n "${labels[$n - 1]}" "$image" 1440 >/dev/null
+    mkfs.fat -C -F 12 -i "1991051$n" -n "${labels[$n - 1]}" "$image" "${kilobytes[$n]}" >/dev/null
   MTOOLS_SKIP_CHECK=1 mcopy -m -i "$image" "$disk"/* ::/
   folder_map+="${folder_map:+|}$disk,label=${labels[$n - 1]}"
   image_map+="${image_map:+|}$image"

@@ -14,7 +14,7 @@ deb=$(ls "$work"/out/quarndraw_*.deb)
 
 fields=$(dpkg-deb -f "$deb" Package Version Depends Recommends)
 grep -q '^Package: quarndraw$' <<<"$fields" || fail "package name: $fields"
-for need in libc6 libfreetype6 libpng16-16 libsqlite3-0 fonts-dejavu-core mtools dosfstools; do
+for need in libc6 libfreetype6 libpng16-16 libsqlite3-0 fonts-dejavu-core mtools dosfstools binutils; do
   grep -q "^Depends:.*\b$need\b" <<<"$fields" || fail "Depends lacks $need: $fields"
 done
 grep -q '^Recommends:.*libsdl2-2.0-0' <<<"$fields" || fail "SDL2 is not recommended: $fields"
