@@ -62,7 +62,8 @@ click "OK"
 END
 
 export OS2_PREFIX=$demo/prefix
-export OS2_DRIVES="$(cat "$demo/diskettes/drives.images");C:=$OS2_PREFIX/drive_c;Z:=/"
+OS2_DRIVES="$(cat "$demo/diskettes/drives.images");C:=$OS2_PREFIX/drive_c;Z:=/"
+export OS2_DRIVES
 export OS2_TRANSCRIPT=$demo/transcript.txt
 export OS2_DISPLAY=headless  # the script plays the person, even where a display is at hand
 # Started by its bare name, the installer takes its source drive A: from the current drive; it finds

@@ -1,4 +1,5 @@
 # The checks an installed tree must pass wherever it lies, shared by the release tests.
+# shellcheck shell=bash
 #
 #   check_tree ROOT PREFIX   ROOT/PREFIX holds bin/, lib/ and share/ as installed
 
