@@ -5,6 +5,7 @@
 #include "display/screenshot.h"
 #include "display/transcript.h"
 #include "kernel/codepage.h"
+#include "kernel/start_paths.h"
 #include "os2_dos.h"
 #include "os2_host.h"
 #include "win/input.h"
@@ -352,7 +353,8 @@ StepResult Automation::Eject(char drive)
 StepResult Automation::Screenshot(const std::string &path)
 {
     win::WaitIdle();
-    return WriteScreenshot(path) ? Done() : Failed("screenshot " + path + " awaited, shown no writable file");
+    // Relative to where the program was started: the working directory follows the emulated one.
+    return WriteScreenshot(FromStartDirectory(path)) ? Done() : Failed("screenshot " + path + " awaited, shown no writable file");
 }
 
 }  // namespace os2::display

@@ -3,6 +3,7 @@
 
 #include "display/keys.h"
 #include "display/screenshot.h"
+#include "kernel/start_paths.h"
 
 #include <cctype>
 #include <cerrno>
@@ -347,8 +348,9 @@ StepResult RunStep(Automation &automation, const ScriptStep &step)
     return {false, "unknown step"};
 }
 
-bool RunScript(const std::string &path)
+bool RunScript(const std::string &scriptPath)
 {
+    const std::string path = FromStartDirectory(scriptPath);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "script:0: the script %s cannot be read\n", path.c_str());

@@ -24,8 +24,12 @@ public:
     static DriveMap Parse(std::string_view text, const std::string &baseDir, std::vector<std::string> *pErrors);
     // C: is the prefix's drive_c, Z: the host root.
     static DriveMap Default(const std::string &prefix);
-    // OS2_DRIVES, else the prefix's drives file, else the default; problems go to standard error.
-    static DriveMap Load(const std::string &prefix, const std::string &cwd);
+    // OS2_DRIVES, else the prefix's drives file, else the default; problems go to standard error
+    // unless fQuiet.
+    static DriveMap Load(const std::string &prefix, const std::string &cwd, bool fQuiet = false);
+
+    // Where the map came from: "OS2_DRIVES", the drives file's path, or empty for the default.
+    const std::string &source() const { return source_; }
 
     // Drive 1 is A:; null when the map has no such drive.
     Drive *Find(int drive);
@@ -37,6 +41,7 @@ private:
     void Set(char letter, Drive drive);
 
     std::array<std::optional<Drive>, 26> drives_;
+    std::string source_;
 };
 
 }  // namespace os2
