@@ -4,6 +4,7 @@
 #include "display/keys.h"
 #include "display/screenshot.h"
 #include "display/transcript.h"
+#include "display/unanswered.h"
 #include "kernel/codepage.h"
 #include "kernel/start_paths.h"
 #include "os2_dos.h"
@@ -161,6 +162,8 @@ std::string VolumeLabel(char chDrive)
         label.assign(fsi.szVolLabel, strnlen(fsi.szVolLabel, std::min<size_t>(fsi.cch, sizeof fsi.szVolLabel)));
     return label;
 }
+
+Automation::Automation() { NoteAutomation(); }
 
 void Automation::SetTimeout(double seconds)
 {

@@ -20,6 +20,9 @@ struct StepResult {
 // (polling every 10 ms, the router idle in between) until it can be done or the timeout passes.
 class Automation {
 public:
+    // A program with an Automation has a person: the headless watch (unanswered.h) stands down.
+    Automation();
+
     void SetTimeout(double seconds);
 
     StepResult WaitDialog(USHORT id);

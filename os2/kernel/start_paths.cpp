@@ -86,7 +86,7 @@ __attribute__((constructor)) void AtProgramStart(int argc, char **argv, char **)
     std::string mapBase = pszStartDir != nullptr && pszStartDir[0] == '/' ? pszStartDir : *g_pStartDir;
     std::string prefix = ConfiguredPrefix(mapBase);
     DriveMap map = StartMap(prefix, mapBase);
-    if (std::string why = PrepareBootDrive(map, prefix); !why.empty()) {
+    if (std::string why = CheckBootDrive(map, prefix); !why.empty()) {
         std::fprintf(stderr, "%s\n", why.c_str());
         std::fflush(stderr);
         std::_Exit(1);
@@ -116,7 +116,8 @@ std::string FromStartDirectory(const std::string &path)
 std::string ProgramNameOnDrives(const std::string &argv0, const DriveMap &map, const std::string &cwd)
 {
     bool fOs2Form = argv0.size() >= 2 && std::isalpha(static_cast<unsigned char>(argv0[0])) && argv0[1] == ':';
-    if (argv0.find('/') == std::string::npos || fOs2Form)
+    // With the default map no drive was mapped: host programs (tests among them) keep their path.
+    if (argv0.find('/') == std::string::npos || fOs2Form || map.source().empty())
         return argv0;
     // The folder is resolved, the file name kept: a link on a diskette is started from the diskette.
     std::string host = argv0.front() == '/' ? argv0 : JoinHost(cwd, argv0);
@@ -128,7 +129,9 @@ std::string ProgramNameOnDrives(const std::string &argv0, const DriveMap &map, c
         std::string root;
         std::vector<std::string> names;
         const Drive *drive = map.Find(d);
-        if (drive == nullptr || drive->HostRoot(root) != NO_ERROR || (root = RealPath(root)).empty())
+        // A drive of the whole host root (Z:=/) stands for the host itself, so that host paths
+        // work as they are; a program in a host folder was started from no drive of the machine.
+        if (drive == nullptr || drive->HostRoot(root) != NO_ERROR || (root = RealPath(root)).empty() || root == "/")
             continue;
         if ((best.empty() || root.size() > cchBest) && HostPathBelow(root, dir, names)) {
             cchBest = root.size();
@@ -141,24 +144,37 @@ std::string ProgramNameOnDrives(const std::string &argv0, const DriveMap &map, c
     return !best.empty() ? best : HostNameToCp850(leaf);
 }
 
-std::string PrepareBootDrive(const DriveMap &map, const std::string &prefix)
+std::string CheckBootDrive(const DriveMap &map, const std::string &prefix)
 {
     const Drive *c = map.Find(3);
     if (c == nullptr || c->kind() != Drive::Kind::Folder || c->Current() == nullptr)
         return {};
     const Medium &medium = *c->Current();
-    if (map.source().empty() || medium.place == prefix + "/drive_c")
-        return {};  // the prefix's own drive_c, which the machine makes
-    if (!IsFolder(medium.place)) {
-        struct stat st {};
-        bool fMissing = stat(medium.place.c_str(), &st) != 0;
-        return "os2: " + map.source() + ": C:=" + medium.place + ": the boot drive's folder " +
-               (fMissing ? "does not exist" : "is no folder") + "; make it, or map C: to a folder";
-    }
-    std::string dir = medium.place;
-    if (!medium.readonly && EnsureFolder(dir, "OS2"))
+    if (map.source().empty() || medium.place == prefix + "/drive_c" || IsFolder(medium.place))
+        return {};  // the prefix's own drive_c is made by the machine
+    struct stat st {};
+    bool fMissing = stat(medium.place.c_str(), &st) != 0;
+    return "os2: " + map.source() + ": C:=" + medium.place + ": the boot drive's folder " +
+           (fMissing ? "does not exist" : "is no folder") + "; make it, or map C: to a folder";
+}
+
+void MakeBootFolders(const DriveMap &map)
+{
+    const Drive *c = map.Find(3);
+    if (c == nullptr || c->kind() != Drive::Kind::Folder || c->Current() == nullptr || c->Current()->readonly)
+        return;
+    std::string dir = c->Current()->place;
+    if (IsFolder(dir) && EnsureFolder(dir, "OS2"))
         EnsureFolder(dir, "DLL");  // a drive that cannot be written goes without, as before
-    return {};
+}
+
+void PrepareSessionBootDrive()
+{
+    const char *pszStartDir = std::getenv("OS2_STARTDIR");
+    std::string mapBase = pszStartDir != nullptr && pszStartDir[0] == '/' ? pszStartDir : StartDirectory();
+    DriveMap map = DriveMap::Load(ConfiguredPrefix(mapBase), mapBase, true);
+    if (!map.source().empty())
+        MakeBootFolders(map);
 }
 
 }  // namespace os2

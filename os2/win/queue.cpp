@@ -2,6 +2,7 @@
 #include "win/wm.h"
 #include "win/input.h"
 #include "display/automation.h"
+#include "display/unanswered.h"
 #include "display/window.h"
 
 #include <algorithm>
@@ -128,8 +129,15 @@ std::mutex &WmMutex()
 Queue *ThreadQueue() { return tpQueue; }
 HAB ThreadHab() { return tHab; }
 
+namespace {
+unsigned long long g_cQueueWork = 0;  // under the lock
+}  // namespace
+
+unsigned long long QueueWorkCount() { return g_cQueueWork; }
+
 void NoteQueueWork(Queue *pq)
 {
+    ++g_cQueueWork;
     pq->fWaiting = false;
     pq->cv.notify_all();
 }
@@ -187,8 +195,10 @@ HAB APIENTRY WinInitialize(USHORT)
             tHab = Registry().habNext++;
     }
     std::call_once(onceDisplays, [] {
-        os2::display::StartWindowDisplayIfAvailable();
+        bool fWindow = os2::display::StartWindowDisplayIfAvailable();
         os2::display::StartAutomationIfScripted();
+        if (!fWindow)
+            os2::display::WatchForUnansweredWindows();
     });
     return tHab;
 }

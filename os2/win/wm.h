@@ -114,6 +114,7 @@ Window *Desktop();
 Queue *ThreadQueue();  // the calling thread's queue (no lock needed), or null
 HAB ThreadHab();
 void NoteQueueWork(Queue *pq);  // wakes the queue's thread and marks it busy
+unsigned long long QueueWorkCount();  // how often NoteQueueWork was called: something happened
 std::vector<Queue *> AllQueues();
 
 // What WinGetMsg and WinPeekMsg accept.
