@@ -41,6 +41,8 @@ public:
     StepResult Screenshot(const std::string &path);
 
 private:
+    StepResult SelectAsClicked(HWND hwndList, SHORT index, const std::string &what);
+
     std::chrono::milliseconds timeout_{10000};
 };
 

@@ -33,7 +33,8 @@ std::string WaitingWindowLocked()
     if (queues.empty())
         return {};
     for (Queue *pq : queues)
-        if (!pq->fWaiting || !pq->posted.empty() || !pq->sent.empty() || !pq->timers.empty())
+        if (!pq->fWaiting || !pq->posted.empty() || !pq->sent.empty() || !pq->calls.empty() ||
+            !pq->timers.empty())
             return {};
     Window *pShown = nullptr;
     for (HWND hwnd : Desktop()->children)

@@ -87,6 +87,14 @@ bool NextMessage(WmLock &lock, Queue *pq, const MsgFilter &filter, bool fRemove,
             CarryOutSent(lock, pq);
             continue;
         }
+        if (!pq->calls.empty()) {
+            std::function<void()> fn = std::move(pq->calls.front());
+            pq->calls.pop_front();
+            lock.unlock();
+            fn();
+            lock.lock();
+            continue;
+        }
         if (pq->fWakeUp && fRemove) {
             pq->fWakeUp = false;
             *pqmsg = QMSG{NULLHANDLE, WM_NULL, nullptr, nullptr, NowMs(), {0, 0}};
@@ -159,6 +167,26 @@ bool MsgFilter::Accepts(HWND hwndMsg, USHORT msg) const
     if (msgFirst <= msgLast)
         return msg >= msgFirst && msg <= msgLast;
     return msg >= msgFirst || msg <= msgLast;
+}
+
+bool PostCall(HWND hwnd, std::function<void()> fn)
+{
+    WmLock lock(WmMutex());
+    Window *pwnd = FindWindow(hwnd);
+    if (!pwnd || !pwnd->pq)
+        return false;
+    pwnd->pq->calls.push_back(std::move(fn));
+    NoteQueueWork(pwnd->pq);
+    return true;
+}
+
+bool AllIdle()
+{
+    WmLock lock(WmMutex());
+    for (auto &entry : Registry().queues)
+        if (!entry.second->fWaiting)
+            return false;
+    return true;
 }
 
 void WaitIdle()
