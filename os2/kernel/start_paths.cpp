@@ -1,6 +1,8 @@
 // Start-up of every program on the layer: host paths made absolute, argv[0] in OS/2 form, the boot drive checked.
 #include "start_paths.h"
 
+#include "media/drive_map.h"
+
 #include "drive_state.h"
 #include "host_names.h"
 #include "inheritance.h"
@@ -117,7 +119,7 @@ std::string ProgramNameOnDrives(const std::string &argv0, const DriveMap &map, c
 {
     bool fOs2Form = argv0.size() >= 2 && std::isalpha(static_cast<unsigned char>(argv0[0])) && argv0[1] == ':';
     // With the default map no drive was mapped: host programs (tests among them) keep their path.
-    if (argv0.find('/') == std::string::npos || fOs2Form || map.source().empty())
+    if (argv0.find('/') == std::string::npos || fOs2Form || map.IsDefault())
         return argv0;
     // The folder is resolved, the file name kept: a link on a diskette is started from the diskette.
     std::string host = argv0.front() == '/' ? argv0 : JoinHost(cwd, argv0);
@@ -150,11 +152,11 @@ std::string CheckBootDrive(const DriveMap &map, const std::string &prefix)
     if (c == nullptr || c->kind() != Drive::Kind::Folder || c->Current() == nullptr)
         return {};
     const Medium &medium = *c->Current();
-    if (map.source().empty() || medium.place == prefix + "/drive_c" || IsFolder(medium.place))
+    if (map.IsDefault() || medium.place == prefix + "/drive_c" || IsFolder(medium.place))
         return {};  // the prefix's own drive_c is made by the machine
     struct stat st {};
     bool fMissing = stat(medium.place.c_str(), &st) != 0;
-    return "os2: " + map.source() + ": C:=" + medium.place + ": the boot drive's folder " +
+    return "os2: " + (map.source().empty() ? "" : map.source() + ": ") + "C:=" + medium.place + ": the boot drive's folder " +
            (fMissing ? "does not exist" : "is no folder") + "; make it, or map C: to a folder";
 }
 
@@ -173,7 +175,7 @@ void PrepareSessionBootDrive()
     const char *pszStartDir = std::getenv("OS2_STARTDIR");
     std::string mapBase = pszStartDir != nullptr && pszStartDir[0] == '/' ? pszStartDir : StartDirectory();
     DriveMap map = DriveMap::Load(ConfiguredPrefix(mapBase), mapBase, true);
-    if (!map.source().empty())
+    if (!map.IsDefault())
         MakeBootFolders(map);
 }
 

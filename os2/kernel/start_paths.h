@@ -5,11 +5,11 @@
 // folder the program was started in, and children get the absolute forms through their environment.
 #pragma once
 
-#include "media/drive_map.h"
-
 #include <string>
 
 namespace os2 {
+
+class DriveMap;
 
 // The host working directory the process started in ("/" when it cannot be told).
 const std::string &StartDirectory();

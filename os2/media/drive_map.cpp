@@ -173,6 +173,7 @@ DriveMap DriveMap::Default(const std::string &prefix)
     Medium z;
     z.place = "/";
     map.Set('Z', Drive::Folder(std::move(z)));
+    map.fDefault_ = true;
     return map;
 }
 

@@ -28,8 +28,10 @@ public:
     // unless fQuiet.
     static DriveMap Load(const std::string &prefix, const std::string &cwd, bool fQuiet = false);
 
-    // Where the map came from: "OS2_DRIVES", the drives file's path, or empty for the default.
+    // Where the map came from: "OS2_DRIVES" or the drives file's path (empty for Parse and Default).
     const std::string &source() const { return source_; }
+    // The map of a machine nobody mapped: C: the prefix's drive_c, Z: the host root.
+    bool IsDefault() const { return fDefault_; }
 
     // Drive 1 is A:; null when the map has no such drive.
     Drive *Find(int drive);
@@ -42,6 +44,7 @@ private:
 
     std::array<std::optional<Drive>, 26> drives_;
     std::string source_;
+    bool fDefault_ = false;
 };
 
 }  // namespace os2

@@ -107,16 +107,19 @@ bool Saw(const std::vector<std::string> &lines, const std::string &line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// The person stands in the folder C: maps, so the current drive is C: and only the program's own
+// path can tell B:.
 TEST_F(PersonsFolder, StartedByTheDiskettesHostPathInDriveBTakesBAndKeepsEveryNameWhereThePersonIs)
 {
-    RunResult run = Run("disks/d1/INSTALL.EXE", {}, Diskettes('B') + ";C:=c", Installation('B'));
+    RunResult run = Run("disks/d1/INSTALL.EXE", {}, Diskettes('B') + ";C:=.", Installation('B'));
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::string> lines = Transcript();
     EXPECT_EQ(lines.size(), 27u);
     EXPECT_TRUE(Saw(lines, "close dialog 31 1"));
     EXPECT_EQ(TranscriptFiles(), std::vector<std::string>{"transcript.txt"}) << "none in a diskette or on C:";
     EXPECT_TRUE(fs::exists(work() / "shot.png"));
-    EXPECT_TRUE(fs::exists(work() / "c" / "QUARN" / "CAR.QDW"));
+    EXPECT_TRUE(fs::exists(work() / "QUARN" / "CAR.QDW"));
+    EXPECT_TRUE(fs::exists(work() / "OS2" / "DLL" / "QUAFILE.DLL"));
     EXPECT_TRUE(fs::is_directory(work() / "prefix")) << "the prefix where the person stands";
 }
 
