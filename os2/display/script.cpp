@@ -334,7 +334,7 @@ public:
     }
 
 private:
-    static constexpr auto kGrace = std::chrono::seconds(5);
+    static constexpr auto kGrace = std::chrono::seconds(2);
 
     struct State {
         std::string path;

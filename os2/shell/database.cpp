@@ -175,7 +175,13 @@ extern "C" USHORT APIENTRY Os2CheckProfile(PSZ pszWhy, ULONG cbWhy)
     sqlite3_close(db);
     if (why.empty())
         return NO_ERROR;
-    std::string text = path + ": " + why;
+    // One line: the checker may list one problem per damaged page.
+    for (char &c : why)
+        if (c == '\n')
+            c = ' ';
+    if (why.size() > 200)
+        why = why.substr(0, 200) + "...";
+    std::string text = path + " is damaged: " + why;
     if (pszWhy != nullptr && cbWhy > 0) {
         size_t cch = std::min<size_t>(text.size(), cbWhy - 1);
         text.copy(pszWhy, cch);

@@ -35,17 +35,17 @@ protected:
 
 TEST_F(StartPaths, ArgvZeroTakesTheDriveThatHoldsTheProgramFile)
 {
-    const std::string map = "A:=diskette:" + at("a") + "|" + at("c") + ";C:=" + at("c") + ";D:=" + at("d") +
-                            ";E:=" + at("d/deep") + ";Z:=/";
+    const std::string map = "A:=diskette:" + at("a") + "|" + at("c") + ";C:=" + at("c") + ";D:=" + at("d/deep") +
+                            ";E:=" + at("d") + ";Z:=/";
     const struct {
         const char *pszWhat;
         std::string argv0, expected;
     } cases[] = {
         {"a diskette by its medium's folder", at("a") + "/INSTALL.EXE", "A:\\INSTALL.EXE"},
-        {"a folder below a drive's root", at("d/TOOLS") + "/INSTDIR.EXE", "D:\\TOOLS\\INSTDIR.EXE"},
-        {"the longest root wins", at("d/deep/er") + "/P.EXE", "E:\\er\\P.EXE"},
-        {"relative to the working directory", "d/TOOLS/instdir", "D:\\TOOLS\\instdir"},
-        {"dots are resolved", at("d/TOOLS") + "/../TOOLS/./X", "D:\\TOOLS\\X"},
+        {"a folder below a drive's root", at("d/TOOLS") + "/INSTDIR.EXE", "E:\\TOOLS\\INSTDIR.EXE"},
+        {"the longest root wins", at("d/deep/er") + "/P.EXE", "D:\\er\\P.EXE"},
+        {"relative to the working directory", "d/TOOLS/instdir", "E:\\TOOLS\\instdir"},
+        {"dots are resolved", at("d/TOOLS") + "/../TOOLS/./X", "E:\\TOOLS\\X"},
         {"on no drive but the host root: the bare name", at("x/host:dir") + "/install", "install"},
         {"a folder that is not there: the bare name", at("gone") + "/install", "install"},
         {"a bare name stays", "INSTALL.EXE", "INSTALL.EXE"},
