@@ -25,6 +25,7 @@ namespace {
 constexpr const char *kHostPathVariables[] = {"OS2_SCRIPT", "OS2_TRANSCRIPT", "OS2_PREFIX"};
 
 std::string *g_pStartDir = nullptr;
+std::string *g_pProgramName = nullptr;  // what argv[0] points at; lives as long as the process
 
 std::string CurrentDirectory()
 {
@@ -95,8 +96,10 @@ __attribute__((constructor)) void AtProgramStart(int argc, char **argv, char **)
     }
     if (argc > 0 && argv != nullptr && argv[0] != nullptr) {
         std::string name = ProgramNameOnDrives(argv[0], map, *g_pStartDir);
-        if (name != argv[0])
-            argv[0] = (new std::string(std::move(name)))->data();  // lives as long as the process
+        if (name != argv[0]) {
+            g_pProgramName = new std::string(std::move(name));
+            argv[0] = g_pProgramName->data();
+        }
     }
 }
 
