@@ -317,7 +317,9 @@ StepResult Automation::Select(USHORT id, const std::string &item)
             return index >= 0;
         },
         [&] { return "item " + TranscriptQuote(cp850) + " in list box " + std::to_string(id); });
-    return r ? SelectAsClicked(hwndList, index, "the selection of " + TranscriptQuote(cp850) + " in list box " + std::to_string(id)) : r;
+    return r ? SelectAsClicked(hwndList, index,
+                               "the selection of " + TranscriptQuote(cp850) + " in list box " + std::to_string(id))
+             : r;
 }
 
 StepResult Automation::Select(USHORT id, int index)
@@ -404,7 +406,8 @@ StepResult Automation::Screenshot(const std::string &path)
 {
     win::WaitIdle();
     // Relative to where the program was started: the working directory follows the emulated one.
-    return WriteScreenshot(FromStartDirectory(path)) ? Done() : Failed("screenshot " + path + " awaited, shown no writable file");
+    return WriteScreenshot(FromStartDirectory(path)) ? Done()
+                                                     : Failed("screenshot " + path + " awaited, shown no writable file");
 }
 
 }  // namespace os2::display

@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Long enough for another thread of the program, or a test's person, to post what it means to.
-constexpr auto kStillFor = 1500ms;
+constexpr auto kStillFor = 2000ms;
 constexpr auto kLookEvery = 100ms;
 
 std::atomic<bool> g_fAutomation{false};
