@@ -111,6 +111,26 @@ TEST_F(HostOptions, FiledlgTakesNumbersAsInC)
     }
 }
 
+// --version alone is the program's; with a value it still sets the prolog's version, as
+// --prolog-version does.
+TEST_F(HostOptions, MkdrawingKeepsVersionWithAValueForTheProlog)
+{
+    const std::string mkdrawing = kTools[3].exe;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> drawings = {
+        {{}, "DEFAULT.QDW"},
+        {{"--prolog-version", "101"}, "NEW.QDW"},
+        {{"--version", "101"}, "OLD.QDW"},
+    };
+    for (const auto &[args, name] : drawings) {
+        std::vector<std::string> all = args;
+        all.push_back(name);
+        RunResult run = RunProgram(mkdrawing, all, dir_.path(), Env());
+        ASSERT_EQ(run.status, 0) << name << ": " << run.output;
+    }
+    EXPECT_EQ(ReadFile(dir_.path() / "NEW.QDW"), ReadFile(dir_.path() / "OLD.QDW"));
+    EXPECT_NE(ReadFile(dir_.path() / "NEW.QDW"), ReadFile(dir_.path() / "DEFAULT.QDW"));
+}
+
 }  // namespace
 
 #endif
