@@ -280,7 +280,8 @@ inline std::string ReferenceMelt(const std::string &packed, uint32_t length)
     start();
     std::string out;
     uint32_t r = N - F;
-    while (out.size() < length) {
+    // The member ends at its length, or once its codes have used up the data and 16 zero bits.
+    while (out.size() < length && bitPos <= packed.size() * 8 + 16) {
         uint32_t x = child[Root];
         while (x < static_cast<uint32_t>(T))
             x = child[x + bit()];
