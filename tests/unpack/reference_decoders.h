@@ -136,9 +136,16 @@ private:
     bool first_ = true;
 };
 
+// What a shrunk stream did to its table, for tests of the encoder.
+struct ShrinkStreamCounts {
+    int clearings = 0;
+    uint32_t mostInUseAtClearing = 0;  // codes from 257 on in use when a clearing came
+    int codesToAFullTable = 0;         // codes (not escapes) that came while every code was in use
+};
+
 // The whole member from its packed bytes. The bits past the data are missing: a code that needs
 // them is never acted on.
-inline std::string ReferenceUnshrink(const std::string &packed)
+inline std::string ReferenceUnshrink(const std::string &packed, ShrinkStreamCounts *counts = nullptr)
 {
     uint64_t bitPos = 0;
     const uint64_t bitEnd = packed.size() * 8ull;
@@ -159,10 +166,22 @@ inline std::string ReferenceUnshrink(const std::string &packed)
     while (read(decoder.Width(), code)) {
         if (code == 256) {
             uint32_t what = 0;
-            if (!read(decoder.Width(), what) || !decoder.Escape(what))
+            if (!read(decoder.Width(), what))
                 break;
-        } else if (!decoder.Code(code, out)) {
-            break;
+            if (counts != nullptr && what == 2) {
+                uint32_t inUse = 0;
+                for (uint32_t c = ReferenceUnshrinker::kFirstFree; c < ReferenceUnshrinker::kCodes; ++c)
+                    inUse += decoder.Defined(c) ? 1 : 0;
+                ++counts->clearings;
+                counts->mostInUseAtClearing = std::max(counts->mostInUseAtClearing, inUse);
+            }
+            if (!decoder.Escape(what))
+                break;
+        } else {
+            if (counts != nullptr && decoder.NextFree() == ReferenceUnshrinker::kCodes)
+                ++counts->codesToAFullTable;
+            if (!decoder.Code(code, out))
+                break;
         }
     }
     return out;
