@@ -87,8 +87,16 @@ void decrypt_block(BYTE *pb, USHORT cb)
         ULONG ulOld2 = (k2 >> 8) ^ T[k2 & 0xFF];
         ULONG t = k2 | 2;
         BYTE bPlain = (BYTE)(((t * (t ^ 1)) >> 8) ^ c);
-        ULONG ulLow0 = (ulOld0 ^ T[c] ^ s_Tables.abKey0Low[ulBits]) & 0xFF;
-        k1 = k1 * KEY1_FACTOR + 1 + ulLow0 * KEY1_FACTOR;
+        /* Two steps the compiler would otherwise make longer, kept apart by empty statements that
+           hide a value's origin: the table byte taken whole into a register (not xored as a byte
+           and widened after), and key1 * factor + 1, known early, not folded back into
+           (key1 + low) * factor, whose addition would wait on the low byte too. */
+        ULONG ulLowBits = s_Tables.abKey0Low[ulBits];
+        __asm__("" : "+r"(ulLowBits));
+        ULONG ulLow0 = ulLowBits ^ ((ulOld0 ^ T[c]) & 0xFF);
+        ULONG ulKey1Part = k1 * KEY1_FACTOR + 1;
+        __asm__("" : "+r"(ulKey1Part));
+        k1 = ulKey1Part + ulLow0 * KEY1_FACTOR;
         k0 = ulOld0 ^ T[bPlain];
         ULONG ulTop = k1 >> 24;
         k2 = ulOld2 ^ T[ulTop];
