@@ -77,11 +77,17 @@ private:
     // An entry that fills the table asks for a clearing right after the next code, the code that
     // fills it on the extractor's side: no stream goes on with every code in use, which some
     // readers refuse (the archivers of the time cleared there too).
+    // A clearing can free the code just sent, which the extractor still takes as the prefix of
+    // the next entry: that entry then hangs from a free code (from itself, when it lands there),
+    // whose string changes once the code is given out again and may loop. It is kept in the table
+    // as the extractor keeps it, but never sent.
     void AddEntry(uint16_t prefix, uint8_t c)
     {
+        bool sendable = prefix < kFirstFree || prefix_[prefix] != kFree;
         prefix_[nextFree_] = prefix;
         suffix_[nextFree_] = c;
-        Child(prefix, c) = nextFree_;
+        if (sendable)
+            Child(prefix, c) = nextFree_;
         while (prefix_[nextFree_] != kFree)
             ++nextFree_;
         if (nextFree_ == kCodes)
