@@ -54,28 +54,32 @@ struct cipher_tables {
     BYTE abKey0Low[1 << 14];   /* low byte of the CRC entry of the keystream byte of these bits */
 };
 
-static constexpr cipher_tables build_cipher_tables()
+/* Made at the first block deciphered, in memory no other run touches: as constant data beside the
+   program's own, its pages would be read in with theirs. */
+static cipher_tables s_Tables;
+static BOOL s_fTablesMade;
+
+static void make_cipher_tables(void)
 {
-    cipher_tables t = {};
     for (ULONG i = 0; i < 256; i++) {
         ULONG c = i;
         for (int k = 0; k < 8; k++)
             c = (c & 1) ? (c >> 1) ^ 0xEDB88320UL : c >> 1;
-        t.aulCrc[i] = c;
-        t.ausKey2Bits[i] = (USHORT)((c >> 2) & 0x3FFF);
+        s_Tables.aulCrc[i] = c;
+        s_Tables.ausKey2Bits[i] = (USHORT)((c >> 2) & 0x3FFF);
     }
     for (ULONG z = 0; z < (1 << 14); z++) {
         ULONG u = (z << 2) | 2;
         BYTE bKey = (BYTE)((u * (u ^ 1)) >> 8);
-        t.abKey0Low[z] = (BYTE)t.aulCrc[bKey];
+        s_Tables.abKey0Low[z] = (BYTE)s_Tables.aulCrc[bKey];
     }
-    return t;
+    s_fTablesMade = TRUE;
 }
-
-static constexpr cipher_tables s_Tables = build_cipher_tables();
 
 void decrypt_block(BYTE *pb, USHORT cb)
 {
+    if (!s_fTablesMade)
+        make_cipher_tables();
     const ULONG *T = s_Tables.aulCrc;
     ULONG k0 = zip_keys[0], k1 = zip_keys[1], k2 = zip_keys[2];
     ULONG ulBits = (k2 >> 2) & 0x3FFF; /* bits 2 to 15 of key2 */
