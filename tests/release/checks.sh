@@ -5,6 +5,16 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# work_folder BUILD: a fresh folder $work, removed at exit; BUILD's install_manifest.txt, which
+# cmake --install and cpack write, is left as it was (a real installation's is kept).
+work_folder() {
+  work=$(mktemp -d)
+  manifest=$1/install_manifest.txt
+  if [ -e "$manifest" ]; then cp -p "$manifest" "$work/manifest.kept"; fi
+  trap 'if [ -e "$work/manifest.kept" ]; then cp -p "$work/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
+        rm -rf "$work"' EXIT
+}
+
 # check_tree ROOT PREFIX: the extractor's usage, every library found, every page rendered, the host
 # tools' --version, and the demo installation run to its end, from ROOT/PREFIX.
 check_tree() {

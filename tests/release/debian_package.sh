@@ -6,8 +6,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 . "$(dirname "$0")/checks.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder "$build"
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >cpack.out 2>&1) ||
   { cat "$work/cpack.out" >&2; fail "cpack -G DEB failed"; }
 deb=$(ls "$work"/out/quarndraw_*.deb)

@@ -7,15 +7,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 . "$(dirname "$0")/checks.sh"
 
-work=$(mktemp -d)
-# cmake --install writes the build's install_manifest.txt: the one of a real installation is kept.
-manifest=$build/install_manifest.txt
-[ -e "$manifest" ] && cp -p "$manifest" "$work/manifest.kept"
-restore() {
-  if [ -e "$work/manifest.kept" ]; then cp -p "$work/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$work"
-}
-trap restore EXIT
+work_folder "$build"
 cmake --install "$build" --prefix "$work/staging" >/dev/null
 mv "$work/staging" "$work/moved"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
