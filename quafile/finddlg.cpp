@@ -82,6 +82,8 @@ static MRESULT FindInit(HWND hDlg, PFILEDLGDATA pfdd)
     WinSetWindowPtr(hDlg, QWL_USER, pfdd);
     WinSendDlgItemMsg(hDlg, IDC_FOUNDLIST, LM_DELETEALL, MPVOID, MPVOID);
     WinSendDlgItemMsg(hDlg, IDC_FINDDRIVES, LM_DELETEALL, MPVOID, MPVOID);
+    /* The pattern takes every character the open dialog's file name field can hold. */
+    WinSendDlgItemMsg(hDlg, IDC_PATTERN, EM_SETTEXTLIMIT, MPFROMSHORT(pfdd->usMaxPathLen), MPVOID);
     WinSetDlgItemText(hDlg, IDC_PATTERN, pfdd->pszShowSpec);
     WinEnableWindow(WinWindowFromID(hDlg, IDC_FINDOPEN), FALSE);
     pfdd->usSelectFind = 0;
