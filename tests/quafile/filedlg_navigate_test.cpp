@@ -18,7 +18,7 @@ TEST(FiledlgNavigate, ListsFollowTheDriveAndDirectoryChosen)
     const NavigateCase cases[] = {
         {"double-click a folder", "*.QDW", "dblclick 105 \"SUB\"\n",
          {{102, "C:\\WORK\\SUB"}, {105, ".."}, {106, "S1.QDW"}, {103, "*.QDW"}}},
-        {"double-click ..", "*.QDW", "dblclick 105 \"..\"\n", {{102, "C:\\"}, {105, "WORK"}, {106, ""}}},
+        {"double-click ..", "*.QDW", "dblclick 105 \"..\"\n", {{102, "C:\\"}, {105, "OS2\nWORK"}, {106, ""}}},
         {"double-click a drive", "*.QDW", "dblclick 104 \"D:\"\n", {{102, "D:\\"}, {104, "C:\nD:"}, {106, "D1.QDW"}}},
         {"Enter on a folder chosen with the keyboard", "*.QDW", "key Alt+D\nkey Down\nkey Enter\n",
          {{102, "C:\\WORK\\ART"}, {106, "ART1.QDW"}}},
@@ -28,7 +28,7 @@ TEST(FiledlgNavigate, ListsFollowTheDriveAndDirectoryChosen)
          {{102, "C:\\WORK"}, {103, "SUB.*"}, {106, "SUB.QDW\nSUB.TXT"}}},
         {"a folder with a pattern", "*.QDW", "type 103 \"SUB\\\\*.TXT\"\nkey Enter\n",
          {{102, "C:\\WORK\\SUB"}, {103, "*.TXT"}, {106, "S2.TXT"}}},
-        {"a typed ..", "*.QDW", "type 103 \"..\"\nkey Enter\n", {{102, "C:\\"}, {103, "*.QDW"}, {105, "WORK"}}},
+        {"a typed ..", "*.QDW", "type 103 \"..\"\nkey Enter\n", {{102, "C:\\"}, {103, "*.QDW"}, {105, "OS2\nWORK"}}},
         {"a folder path with a dot", "C:\\WORK\\SUB\\*.QDW", "type 103 \"..\\\\ART\"\nkey Enter\n",
          {{102, "C:\\WORK\\ART"}, {103, "*.QDW"}, {106, "ART1.QDW"}}},
         {"a pattern becomes the show spec", "*.QDW", "type 103 \"*.BAK\"\nkey Enter\n",
@@ -57,6 +57,12 @@ TEST(FiledlgNavigate, FailedStepsShowTheErrorAndKeepTheLists)
         {"a drive that does not exist", "Q:\\\\X.QDW", "The system cannot find the drive specified."},
         {"a folder that does not exist", "NONE\\\\*.QDW", "The system cannot find the path specified."},
         {"a name too long for the scratch buffer", std::string(260, 'N'), "The filename or extension is too long."},
+        // The scratch buffer holds the system's path length and three more: 262 characters and the
+        // terminator. A name of 258 fills it exactly with ".QDW" (the path is then too long to
+        // open); one of 259 is refused before the extension is put on.
+        {"a name that fills the scratch buffer with its extension", std::string(258, 'N'),
+         "The filename or extension is too long."},
+        {"a name one longer than that", std::string(259, 'N'), "The filename or extension is too long."},
         {"a pattern too long to split", "*" + std::string(125, 'P') + ".QDW", "The filename or extension is too long."},
     };
     FiledlgMachine machine;

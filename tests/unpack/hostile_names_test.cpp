@@ -39,7 +39,8 @@ const std::vector<HostileName> &Names()
         {"C:dr2", "dr2", "dr2"},
         {"y:/dr3", "dr3", "dr3"},
         {"C:\\..\\..\\dr4", "dr4", "dr4"},
-        {"sub\\C:\\dr5", "dr5", kAnywhere},
+        // Further on a drive prefix is no prefix: "C:" is a name the host refuses.
+        {"sub\\C:\\dr5", "dr5", kRefused},
         // ".." never climbs, whatever the separators.
         {"..\\up1", "up1", "up1"},
         {"../up2", "up2", "up2"},
@@ -202,7 +203,7 @@ TEST_P(HostileNamesTest, NothingLandsOutsideTheOutputFolder)
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("run " + std::to_string(round));
         RunResult r = box.Run(args);
-        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.status, 2) << r.output;
         EXPECT_EQ(ChangesOutside(before, box.Take(), folder), std::vector<std::string>{});
         EXPECT_EQ(ReadFile(box.Work() / ArchiveName(c.kind)), archive) << "the archive was changed";
         EXPECT_EQ(MemberLines(r.output).size(), members.size()) << r.output;
@@ -252,7 +253,7 @@ TEST_P(HostileNamesKindTest, NamesThatJustFitAreExtracted)
     WriteFile(box.Work() / ArchiveName(GetParam()), Build(GetParam(), members));
     fs::create_directories(box.Work() / "out" / padding);
     RunResult r = box.Run({ArchiveName(GetParam()), folder});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(ReadFile(box.Work() / "out" / padding / members[0].name), members[0].data) << r.output;
     EXPECT_EQ(FilesByContents(box.Root()).count(members[1].data), 0u) << r.output;
     EXPECT_EQ(MemberLines(r.output).size(), members.size()) << r.output;
