@@ -51,13 +51,8 @@ USHORT refill_input(void)
         return 0;
     }
     packed_remaining -= cbRead;
-    if (member_flags & 1) {
-        for (USHORT i = 0; i < cbRead; i++) {
-            BYTE bPlain = (BYTE)(input_buffer[i] ^ decrypt_byte());
-            update_keys(bPlain);
-            input_buffer[i] = bPlain;
-        }
-    }
+    if (member_flags & 1)
+        decrypt_block(input_buffer, cbRead);
     read_index = 0;
     buffered_count = cbRead;
     return cbRead;
@@ -173,7 +168,7 @@ void zip_copy_match(SHORT sMode, USHORT usFrom, ULONG ulCount)
     }
 }
 
-/* Stored members: whole blocks from the input buffer to the output buffer. */
+/* Stored members: each block read is summed and written where it was read, never copied. */
 static void copy_stored(SHORT sMode)
 {
     for (;;) {
@@ -181,16 +176,16 @@ static void copy_stored(SHORT sMode)
             end_of_input = -1;
             return;
         }
-        USHORT cb = buffered_count, cbRoom = (USHORT)(OUTPUT_BUFFER_SIZE - output_fill);
-        if (cb > cbRoom)
-            cb = cbRoom;
-        memcpy(output_buffer + output_fill, input_buffer + read_index, cb);
+        const BYTE *pb = input_buffer + read_index;
+        USHORT cb = buffered_count;
+        if (sMode != 0)
+            crc32_register = crc32_update(crc32_register, pb, cb);
+        else
+            crc16_register = crc16_update(crc16_register, pb, cb);
+        write_output(pb, cb);
         read_index += cb;
-        buffered_count -= cb;
-        output_fill += cb;
+        buffered_count = 0;
         output_count += cb;
-        if (output_fill == OUTPUT_BUFFER_SIZE)
-            flush_output(sMode);
     }
 }
 

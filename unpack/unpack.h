@@ -193,6 +193,8 @@ void copy_stored_crc32(void);
 
 void update_keys(BYTE c);
 BYTE decrypt_byte(void);
+/* Deciphers cb bytes in place, as decrypt_byte and update_keys would byte by byte. */
+void decrypt_block(BYTE *pb, USHORT cb);
 void set_initial_zip_keys(const char *pszPassword);
 
 /* What a walker knows about one selected member, for the shared member sequence. */
