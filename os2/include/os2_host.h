@@ -23,6 +23,18 @@ USHORT APIENTRY Os2WriteGlyphs(HFILE hf, const void *pBuf, USHORT cbBuf, PUSHORT
    for a path on a FAT image, which has no host path. */
 USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut);
 
+/* Where the host keeps a file or folder: two paths with the same identity name the same one,
+   however they reach it (links, two drives on one folder). */
+typedef struct _OS2HOSTID {
+    unsigned long long ullDevice;
+    unsigned long long ullInode;
+} OS2HOSTID;
+typedef OS2HOSTID *POS2HOSTID;
+
+/* The host identity of the file or folder an OS/2 path names, links followed. Returns an OS/2
+   error code; ERROR_NOT_SUPPORTED on a FAT image, which has no host files. */
+USHORT APIENTRY Os2QueryHostIdentity(PCSZ pszPath, POS2HOSTID pid);
+
 /* Puts medium usMedium (from 1, as the drive map lists them) into diskette drive chDrive, or
    takes the medium out (0). ERROR_INVALID_DRIVE when the drive is no diskette drive. */
 USHORT APIENTRY Os2ChangeMedium(CHAR chDrive, USHORT usMedium);
