@@ -31,9 +31,20 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail)
     return s.size() >= tail.size() && Cp850EqualNoCase(s.substr(s.size() - tail.size()), tail);
 }
 
-// The name without "lib" and ".so", or without its extension.
+// A versioned library's file name (libquafile.so.1.0.0) without its version (libquafile.so).
+std::string_view WithoutVersion(std::string_view leaf)
+{
+    size_t end = leaf.size();
+    while (end > 0 && ((leaf[end - 1] >= '0' && leaf[end - 1] <= '9') || leaf[end - 1] == '.'))
+        --end;
+    std::string_view base = leaf.substr(0, end);
+    return end < leaf.size() && leaf[end] == '.' && EndsWithNoCase(base, ".so") ? base : leaf;
+}
+
+// The name without "lib" and ".so" (and a version after it), or without its extension.
 std::string_view Stem(std::string_view leaf)
 {
+    leaf = WithoutVersion(leaf);
     if (EndsWithNoCase(leaf, ".so") && leaf.size() > 6 && Cp850EqualNoCase(leaf.substr(0, 3), "lib"))
         return leaf.substr(3, leaf.size() - 6);
     size_t dot = leaf.rfind('.');

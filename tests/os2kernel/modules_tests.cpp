@@ -56,6 +56,9 @@ TEST_F(ModulesTest, NameFindsTheLibraryInAnySpelling)
         {"libgamma.so", "Gamma", "GAMMA"},
         {"libdelta.so", "DELTA.DLL", "DELTA"},
         {"EPSILON.DLL", "epsilon.dll", "EPSILON"},
+        {"libtheta.so.1.0.0", "libtheta.so.1.0.0", "THETA"},  // a versioned soname's file
+        {"libiota.so.1", "LIBIOTA.SO.1", "IOTA"},
+        {"KAPPA.1", "KAPPA.1", "KAPPA"},
     };
     for (const Case &c : cases) {
         Place(MODTEST_SO, c.pszFile);
