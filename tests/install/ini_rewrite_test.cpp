@@ -140,11 +140,13 @@ TEST_F(IniRewrite, FailingWriteKeepsTheOriginalAndRemovesTheTemporaryFile)
 
 TEST_F(IniRewrite, FailingReadKeepsTheOriginalAndRemovesTheTemporaryFile)
 {
-    // A file whose reading fails at its start: the process's own memory at address 0.
+    // A file whose reading fails at its start: the process's own memory at address 0. The link
+    // leads out of C:, where it names no file, so the folder is taken on Z:, the host root.
     fs::path target = c() / "APPS";
     fs::create_directories(target);
     fs::create_symlink("/proc/self/mem", target / "QUARNDRW.INI");
-    std::strcpy(vProgEntries[0].szWorkDir, "C:\\APPS");
+    SetDrives(Drives() + ";Z:=/");
+    std::snprintf(vProgEntries[0].szWorkDir, CCHFIELD, "%s", quarn_test::ZPath(target).c_str());
     EXPECT_EQ(RewriteIniFile("QUARNDRW.INI", "QUARNINI.TMP"), 1);
     EXPECT_TRUE(fs::is_symlink(target / "QUARNDRW.INI"));
     EXPECT_EQ(Names(target), std::vector<std::string>{"QUARNDRW.INI"});
