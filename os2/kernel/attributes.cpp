@@ -69,17 +69,20 @@ struct XattrArgs {
 
 std::atomic<bool> g_noGetXattrAt{false};
 
-// The extended attribute of dir's entry name, in one call where the host kernel has one for it.
+// The extended attribute of dir's entry name (of dir itself for ""), never through a link, in one
+// call where the host kernel has one for it; -1 with ENOSYS where it has none.
 ssize_t GetXattrAt(int dir, const char *name, char *value, size_t cb)
 {
-    if (!g_noGetXattrAt.load(std::memory_order_relaxed)) {
-        XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(cb), 0};
-        long n = syscall(SYS_getxattrat, dir, name, AT_SYMLINK_NOFOLLOW, kXattr, &args, sizeof args);
-        if (n >= 0 || errno != ENOSYS)
-            return n;
-        g_noGetXattrAt.store(true, std::memory_order_relaxed);
+    if (g_noGetXattrAt.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
     }
-    return lgetxattr((FdPath(dir) + "/" + name).c_str(), kXattr, value, cb);
+    XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(cb), 0};
+    int flags = *name == '\0' ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
+    long n = syscall(SYS_getxattrat, dir, name, flags, kXattr, &args, sizeof args);
+    if (n < 0 && errno == ENOSYS)
+        g_noGetXattrAt.store(true, std::memory_order_relaxed);
+    return n;
 }
 
 }  // namespace
@@ -90,15 +93,19 @@ USHORT AttributesAt(int dir, const std::string &name, const struct stat &st)
 {
     char value[32];
     ssize_t cb = GetXattrAt(dir, name.c_str(), value, sizeof value);
+    if (cb < 0 && errno == ENOSYS)
+        cb = lgetxattr((FdPath(dir) + "/" + name).c_str(), kXattr, value, sizeof value);
     return Compose(name, st, cb > 0 ? ParseXattr(value, cb) : 0);
 }
 
 USHORT AttributesOfFd(int fd, std::string_view name, const struct stat &st)
 {
     char value[32];
-    ssize_t cb = OnFd(
-        fd, [&](int f) { return fgetxattr(f, kXattr, value, sizeof value); },
-        [&](const char *path) { return getxattr(path, kXattr, value, sizeof value); });
+    ssize_t cb = GetXattrAt(fd, "", value, sizeof value);
+    if (cb < 0 && errno == ENOSYS)
+        cb = OnFd(
+            fd, [&](int f) { return fgetxattr(f, kXattr, value, sizeof value); },
+            [&](const char *path) { return getxattr(path, kXattr, value, sizeof value); });
     return Compose(name, st, cb > 0 ? ParseXattr(value, cb) : 0);
 }
 
