@@ -69,8 +69,8 @@ struct XattrArgs {
 
 std::atomic<bool> g_noGetXattrAt{false};
 
-// The extended attribute of dir's entry name (of dir itself for ""), never through a link, in one
-// call where the host kernel has one for it; -1 with ENOSYS where it has none.
+// The extended attribute of dir's entry name, never through a link, in one call where the host
+// kernel has one for it; -1 with ENOSYS where it has none.
 ssize_t GetXattrAt(int dir, const char *name, char *value, size_t cb)
 {
     if (g_noGetXattrAt.load(std::memory_order_relaxed)) {
@@ -78,8 +78,7 @@ ssize_t GetXattrAt(int dir, const char *name, char *value, size_t cb)
         return -1;
     }
     XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(cb), 0};
-    int flags = *name == '\0' ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
-    long n = syscall(SYS_getxattrat, dir, name, flags, kXattr, &args, sizeof args);
+    long n = syscall(SYS_getxattrat, dir, name, AT_SYMLINK_NOFOLLOW, kXattr, &args, sizeof args);
     if (n < 0 && errno == ENOSYS)
         g_noGetXattrAt.store(true, std::memory_order_relaxed);
     return n;
@@ -101,12 +100,23 @@ USHORT AttributesAt(int dir, const std::string &name, const struct stat &st)
 USHORT AttributesOfFd(int fd, std::string_view name, const struct stat &st)
 {
     char value[32];
-    ssize_t cb = GetXattrAt(fd, "", value, sizeof value);
-    if (cb < 0 && errno == ENOSYS)
-        cb = OnFd(
-            fd, [&](int f) { return fgetxattr(f, kXattr, value, sizeof value); },
-            [&](const char *path) { return getxattr(path, kXattr, value, sizeof value); });
+    ssize_t cb = OnFd(
+        fd, [&](int f) { return fgetxattr(f, kXattr, value, sizeof value); },
+        [&](const char *path) { return getxattr(path, kXattr, value, sizeof value); });
     return Compose(name, st, cb > 0 ? ParseXattr(value, cb) : 0);
+}
+
+USHORT AttributesOfEntry(const HostEntry &entry, std::string_view name)
+{
+    // The host refuses an O_PATH descriptor to the f- calls: where the folder and the name are
+    // known, one call on them reads the attribute.
+    if (!entry.dir)
+        return AttributesOfFd(entry.fd->get(), name, entry.status.st);
+    char value[32];
+    ssize_t cb = GetXattrAt(entry.dir->get(), entry.name.c_str(), value, sizeof value);
+    if (cb < 0 && errno == ENOSYS)
+        return AttributesOfFd(entry.fd->get(), name, entry.status.st);
+    return Compose(name, entry.status.st, cb > 0 ? ParseXattr(value, cb) : 0);
 }
 
 // Keeps hidden, system and archived (and a folder's read-only) in the extended attribute.
@@ -181,7 +191,7 @@ USHORT APIENTRY DosQFileMode(PCSZ pszFname, PUSHORT pusAttr, ULONG)
     if (path.leaf.empty())
         *pusAttr = FILE_DIRECTORY;
     else
-        *pusAttr = path.image ? path.entry.bAttr : AttributesOfFd(path.target.fd->get(), path.leafHost, status.st);
+        *pusAttr = path.image ? path.entry.bAttr : AttributesOfEntry(path.target, path.leafHost);
     return NO_ERROR;
 }
 

@@ -1,6 +1,8 @@
 // OS/2 file attributes on the host: read-only as the write bits, the rest in user.DOSATTRIB.
 #pragma once
 
+#include "host_tree.h"
+
 #include "os2_types.h"
 
 #include <sys/stat.h>
@@ -15,6 +17,8 @@ namespace os2 {
 // itself (never through a link).
 USHORT AttributesOfFd(int fd, std::string_view name, const struct stat &st);
 USHORT AttributesAt(int dir, const std::string &name, const struct stat &st);
+// The attributes of a file or folder the walk found, shown under name.
+USHORT AttributesOfEntry(const HostEntry &entry, std::string_view name);
 
 // Sets the attributes of the host file open as fd (with O_PATH or not): the write bits for
 // read-only on files, the extended attribute for the rest (kept only where the host file

@@ -43,7 +43,7 @@ void Consider(const HostEntry &entry, std::string name, USHORT usAsked, std::vec
 {
     if (entry.kind != EntryKind::File && entry.kind != EntryKind::Folder)
         return;
-    USHORT usAttr = AttributesOfFd(entry.fd->get(), name, entry.status.st);
+    USHORT usAttr = AttributesOfEntry(entry, name);
     Add(std::move(name), usAttr, entry.status, usAsked, found);
 }
 
