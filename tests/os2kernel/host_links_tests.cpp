@@ -46,6 +46,9 @@ protected:
     {
         fs::create_directories(C() / "OS2" / "DLL");
         fs::create_directories(C() / "sub" / "deep");
+        // What a link out would name if it were taken from the drive's root instead.
+        fs::create_directories(C() / "out" / "victimdir");
+        fs::create_directories(C() / "tmp");
         WriteFile(C() / "sub" / "f.txt", "inside");
         fs::create_directories(Out() / "victimdir");
         WriteFile(Out() / "f.txt", "outside");
@@ -88,12 +91,14 @@ USHORT Open(const char *pszName, USHORT fsOpenFlags, USHORT fsOpenMode, HFILE *p
     return rc;
 }
 
+// DosFindFirst's answer; the names of every entry found go to names.
 USHORT Find(const char *pszSpec, USHORT usAttr, std::vector<std::string> *names = nullptr)
 {
     FILEFINDBUF ffb{};
     HDIR hdir = HDIR_CREATE;
     USHORT c = 1;
-    USHORT rc = DosFindFirst(pszSpec, &hdir, usAttr, &ffb, sizeof ffb, &c, 0);
+    USHORT rcFirst = DosFindFirst(pszSpec, &hdir, usAttr, &ffb, sizeof ffb, &c, 0);
+    USHORT rc = rcFirst;
     while (rc == NO_ERROR) {
         if (names)
             names->push_back(ffb.achName);
@@ -102,7 +107,7 @@ USHORT Find(const char *pszSpec, USHORT usAttr, std::vector<std::string> *names 
     }
     if (hdir != HDIR_CREATE)
         DosFindClose(hdir);
-    return rc;
+    return rcFirst;
 }
 
 USHORT QueryMode(const char *pszName)
@@ -180,7 +185,7 @@ TEST_F(HostLinks, ALinkOutIsANameNoCallGoesThrough)
         EXPECT_EQ(TreeState(Out()), before) << c.label << " changed the folder outside";
     }
     std::vector<std::string> names;
-    EXPECT_EQ(Find("C:\\*.*", FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM, &names), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(Find("C:\\*.*", FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM, &names), NO_ERROR);
     for (const char *out : {"OUTDIR", "OUTFILE", "OUTRO", "DANGLE", "UPDIR", "LOOP1", "LOOP2"})
         EXPECT_EQ(std::count(names.begin(), names.end(), out), 0) << out << " is listed";
     for (const char *in : {"INDIR", "INFILE", "ABSIN", "sub", "OS2"})
@@ -226,7 +231,7 @@ TEST_F(HostLinks, ALinkThatStaysInsideIsFollowed)
     EXPECT_EQ(Find("C:\\INDIR\\*.*", 0, &names), ERROR_NO_MORE_FILES);
     EXPECT_TRUE(names.empty()) << "the target is hidden now, and stays out unless asked";
     names.clear();
-    EXPECT_EQ(Find("C:\\INDIR\\*.*", FILE_HIDDEN | FILE_DIRECTORY, &names), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(Find("C:\\INDIR\\*.*", FILE_HIDDEN | FILE_DIRECTORY, &names), NO_ERROR);
     EXPECT_EQ(names, (std::vector<std::string>{".", "..", "BACK", "deep", "f.txt"}))
         << "a link that leads out is no entry, one that stays in is its target";
 }
@@ -308,7 +313,7 @@ USHORT AnswerWithin10s(const std::function<USHORT()> &call)
 TEST_F(SpecialFiles, OnlyFilesAndFoldersAreListed)
 {
     std::vector<std::string> names;
-    EXPECT_EQ(Find("C:\\*.*", FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM, &names), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(Find("C:\\*.*", FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM, &names), NO_ERROR);
     EXPECT_EQ(names, std::vector<std::string>{"FILE.TXT"});
     EXPECT_EQ(Find("C:\\PIPE.ZIP", 0), ERROR_NO_MORE_FILES);
     EXPECT_EQ(Find("C:\\SOCK.ZIP", 0), ERROR_NO_MORE_FILES);
