@@ -2,11 +2,16 @@
 #include "install_session.h"
 #include "test_machine.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace install_test {
 namespace {
@@ -118,6 +123,25 @@ TEST_F(IniRewrite, TemporaryFileLeftByAnEarlierRunIsEmptiedFirst)
     EXPECT_EQ(Names(target), std::vector<std::string>{"QUARNDRW.INI"});
 }
 
+// A temporary file left by an earlier run that is still open elsewhere can be neither removed nor
+// emptied: it is not written into, the INI file stays as it was, and no box is shown.
+TEST_F(IniRewrite, TemporaryFileThatCannotBeEmptiedIsNotUsed)
+{
+    fs::path target = Target("APPS", "Dir=c:\\quarn\r\n");
+    const std::string leftover(500, 'x');
+    WriteFile(target / "QUARNINI.TMP", leftover);
+    HFILE hf = 0;
+    USHORT usAction = 0;
+    ASSERT_EQ(DosOpen("C:\\APPS\\QUARNINI.TMP", &hf, &usAction, 0, 0, FILE_OPEN, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
+                      0),
+              NO_ERROR);
+    EXPECT_EQ(RewriteIniFile("QUARNDRW.INI", "QUARNINI.TMP"), 1);
+    DosClose(hf);
+    EXPECT_EQ(ReadFile(target / "QUARNDRW.INI"), "Dir=c:\\quarn\r\n");
+    EXPECT_EQ(ReadFile(target / "QUARNINI.TMP"), leftover);
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"QUARNDRW.INI", "QUARNINI.TMP"}));
+}
+
 const std::string kOriginal = "[Q]\r\nDir=c:\\quarn\r\n" + std::string(3000, 'z') + "\r\n";
 
 TEST_F(IniRewrite, FailingWriteKeepsTheOriginalAndRemovesTheTemporaryFile)
@@ -149,6 +173,54 @@ TEST_F(IniRewrite, FailingReadKeepsTheOriginalAndRemovesTheTemporaryFile)
     std::snprintf(vProgEntries[0].szWorkDir, CCHFIELD, "%s", quarn_test::ZPath(target).c_str());
     EXPECT_EQ(RewriteIniFile("QUARNDRW.INI", "QUARNINI.TMP"), 1);
     EXPECT_TRUE(fs::is_symlink(target / "QUARNDRW.INI"));
+    EXPECT_EQ(Names(target), std::vector<std::string>{"QUARNDRW.INI"});
+}
+
+// Closes the host descriptor that this process holds open on `path`, behind the layer's back.
+bool CloseHostDescriptorOf(const fs::path &path)
+{
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(entry.path(), ec) == path && !ec)
+            return close(std::stoi(entry.path().filename().string())) == 0;
+    }
+    return false;
+}
+
+TEST_F(IniRewrite, FailingCloseOfTheCopyKeepsTheOriginalAndRemovesTheTemporaryFile)
+{
+    // The INI file is a pipe the test feeds with one whole block of the copy. Once that block is in
+    // the temporary file, nothing more is to be written, and the file's host descriptor is closed
+    // behind the layer's back before the pipe ends: closing the copy then fails.
+    fs::path target = c() / "APPS";
+    fs::create_directories(target);
+    ASSERT_EQ(mkfifo((target / "QUARNDRW.INI").c_str(), 0600), 0);
+    std::strcpy(vProgEntries[0].szWorkDir, "C:\\APPS");
+    const std::string block = std::string(510, 'a') + "\r\n";  // the stream's 512 bytes
+    const fs::path temporary = fs::canonical(target) / "QUARNINI.TMP";
+    bool fClosed = false;
+    std::thread feeder([&] {
+        // Without a reader yet the open fails at once; a rewrite that never reads does not hang.
+        int fd = -1;
+        for (int i = 0; i < 10000 && fd < 0; i++) {
+            fd = open((target / "QUARNDRW.INI").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (fd < 0 || fcntl(fd, F_SETFL, 0) != 0)
+            return;
+        if (write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+            std::error_code ec;
+            for (int i = 0; i < 10000 && fs::file_size(temporary, ec) != block.size(); i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            fClosed = CloseHostDescriptorOf(temporary);
+        }
+        close(fd);
+    });
+    EXPECT_EQ(RewriteIniFile("QUARNDRW.INI", "QUARNINI.TMP"), 1);
+    feeder.join();
+    ASSERT_TRUE(fClosed) << "the temporary file was never written";
+    EXPECT_TRUE(fs::is_fifo(target / "QUARNDRW.INI")) << "the INI file was replaced";
     EXPECT_EQ(Names(target), std::vector<std::string>{"QUARNDRW.INI"});
 }
 

@@ -69,6 +69,26 @@ TEST(TargetDirectory, FullDriveShowsTheFreeSpaceDialogAndKeepsTheTypedText)
     EXPECT_TRUE(run.DriveCContents().empty());
 }
 
+// The limit is 3500 KiB, 3,584,000 bytes. The drive tells its space in 512-byte units, so anything
+// below the limit reads as 6999 units at most.
+TEST(TargetDirectory, FreeSpaceOfExactlyTheLimitIsEnoughAndOneByteLessIsNot)
+{
+    const struct {
+        const char *free;
+        bool enough;
+    } cases[] = {{"3584000", true}, {"3583999", false}, {"3583488", false}, {"3584512", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("free=") + c.free);
+        InstallRun run;
+        run.SetDrives(std::string(",free=") + c.free);
+        RunResult result = run.Run(kToCrtDir + "click \"Create\"\n" +
+                                   (c.enough ? kCancelFirstDisk : kNoSpaceSteps + kConfirmCancel));
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(run.Transcript(), Join(kIntroContinued, c.enough ? kCreated : Join(kNoSpace, kCancelled)));
+        EXPECT_EQ(run.DriveCContents(), c.enough ? std::vector<std::string>{"QUARN"} : std::vector<std::string>{});
+    }
+}
+
 TEST(TargetDirectory, PathWithoutDriveIsCheckedOnTheLastDriveTyped)
 {
     // C: is full and D: roomy: "\QUARN" is checked on C:, then D:\QUARN names D:, and a later

@@ -336,5 +336,33 @@ TEST(Installation, DisketteTakenOutWhileTheExtractorRunsAsksToRetryTheLibraryCop
     EXPECT_EQ(run.Entries(), EntriesFor("C:\\QUARN"));
 }
 
+// Cancel to "Drive not ready" gives up the library copy and goes on with the next file: the
+// installation ends as it would have, the library installed before left as it was.
+TEST(Installation, DisketteTakenOutWhileTheExtractorRunsAndCancelGoesOnWithoutTheLibrary)
+{
+    WorkerRun run;
+    fs::path dll = run.driveC() / "OS2" / "DLL" / "QUAFILE.DLL";
+    WriteFile(dll, "the library installed before");
+    fs::path installer = InstallerWhoseExtractorTakesTheDisketteOut(run);
+    std::string feedRest;
+    for (int n = 1; n < 4; n++)
+        feedRest += "wait msgbox \"Disk " + std::to_string(n + 1) + " of 4\"\ninsert A: " + std::to_string(n + 1) +
+                    "\nclick \"OK\"\n";
+    RunResult result = run.Run(kToCrtDir + "click \"Create\"\nwait msgbox \"Disk 1 of 4\"\nclick \"OK\"\n" +
+                                   "wait msgbox \"Drive not ready\"\nclick \"Cancel\"\n" + feedRest + kSucceed,
+                               installer.string());
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string notReady = Message("Drive not ready. Please insert diskette in drive and press RETRY.",
+                                         "RETRYCANCEL", "HAND");
+    std::vector<std::string> disks = DisksFed();
+    std::vector<std::string> expected = {disks.begin(), disks.begin() + 2};
+    expected.insert(expected.end(), {notReady, "press CANCEL"});
+    expected.insert(expected.end(), disks.begin() + 2, disks.end());
+    EXPECT_EQ(run.Transcript(), Join(kIntroContinued, Join(kStarted, Join(expected, kSucceeded))));
+    EXPECT_EQ(ReadFile(dll), "the library installed before");
+    EXPECT_EQ(Files(run.target()), kAllFiles);
+    EXPECT_EQ(run.Entries(), EntriesFor("C:\\QUARN"));
+}
+
 }  // namespace
 }  // namespace install_test

@@ -127,6 +127,24 @@ TEST_F(Copies, CopyFromAnImageAndNoPartialTargetWhenItsReadFails)
     EXPECT_TRUE(Leftovers(root() / "c").empty());
 }
 
+// A copy onto a disk that fills up part of the way fails with ERROR_DISK_FULL, at once rather than
+// trying again and again, and leaves neither a target nor its temporary file.
+TEST_F(Copies, CopyOntoAFullDiskFailsAndLeavesNothing)
+{
+    WriteFile(C("BIG.DAT"), std::string(200000, 'b'));
+    WriteFile(root() / "d" / "OLD.DAT", "old");
+    std::string report = InChildWithFileLimit(50000, 30, [] {
+        std::string got = std::to_string(DosCopy("C:\\BIG.DAT", "D:\\BIG.DAT", 0, 0)) + " " +
+                          std::to_string(DosCopy("C:\\BIG.DAT", "D:\\OLD.DAT", DCPY_EXISTING, 0));
+        std::string want = std::to_string(ERROR_DISK_FULL) + " " + std::to_string(ERROR_DISK_FULL);
+        return got == want ? std::string() : "got " + got + ", want " + want;
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_FALSE(fs::exists(root() / "d" / "BIG.DAT"));
+    EXPECT_EQ(ReadFile(root() / "d" / "OLD.DAT"), "old") << "the old target stays whole";
+    EXPECT_TRUE(Leftovers(root() / "d").empty());
+}
+
 TEST_F(Copies, MoveRenamesWithinADrive)
 {
     WriteFile(C("QUARNINI.TMP"), "new ini");

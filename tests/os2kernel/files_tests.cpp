@@ -160,6 +160,32 @@ TEST_F(Files, ReadWriteAndSeek)
     EXPECT_EQ(DosRead(hf, &c, 1, &cb), ERROR_INVALID_HANDLE);
 }
 
+// A disk that fills up: the write that reaches the limit gives the short count it managed, the next
+// one ERROR_DISK_FULL; the handle still closes and the file holds what was written.
+TEST_F(Files, WritesToAFullDiskGiveTheShortCountThenDiskFull)
+{
+    std::string report = InChildWithFileLimit(1000, 30, [&] {
+        HFILE hf = 0;
+        USHORT usAction = 0, cb = 0;
+        std::string block(600, 'w');
+        if (Open("full.bin", FILE_CREATE, kWrite, hf, usAction) != NO_ERROR)
+            return std::string("open failed");
+        USHORT rc1 = DosWrite(hf, block.data(), 600, &cb);
+        USHORT cb1 = cb;
+        USHORT rc2 = DosWrite(hf, block.data(), 600, &cb);
+        USHORT cb2 = cb;
+        cb = 0;
+        USHORT rc3 = DosWrite(hf, block.data(), 600, &cb);
+        USHORT rcClose = DosClose(hf);
+        std::string got = std::to_string(rc1) + "/" + std::to_string(cb1) + " " + std::to_string(rc2) + "/" +
+                          std::to_string(cb2) + " " + std::to_string(rc3) + " close " + std::to_string(rcClose);
+        std::string want = "0/600 0/400 " + std::to_string(ERROR_DISK_FULL) + " close 0";
+        return got == want ? std::string() : "got " + got + ", want " + want;
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(fs::file_size(work() / "full.bin"), 1000u);
+}
+
 TEST_F(Files, AccessModeLimitsTheHandle)
 {
     WriteFile(work() / "f.txt", "abc");

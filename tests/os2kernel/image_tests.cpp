@@ -85,6 +85,9 @@ std::string Names(const std::vector<Found> &found)
 
 class Images : public KernelTest {
 protected:
+    // The images' times are local times: a zone away from UTC shows a mix-up.
+    quarn_test::ScopedTimeZone zone_;
+
     // A diskette with a label, a file over several clusters, a folder with a file, a long name.
     std::string MakeDisk(int fatBits, const std::string &label, const std::string &name = "disk.img")
     {

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace kernel_test {
@@ -85,6 +89,41 @@ private:
     ScopedEnv drives_;
     std::string oldCwd_;
 };
+
+// Runs `body` in a forked child whose files may grow to `cbLimit` bytes only, the way a full disk
+// stops writes for root too; SIGXFSZ is ignored there, so a write past the limit fails with EFBIG
+// instead of ending the process. A child still busy after `seconds` is ended by its alarm. Returns
+// what the body reported ("" when all was well), or how the child ended otherwise.
+inline std::string InChildWithFileLimit(rlim_t cbLimit, unsigned seconds, const std::function<std::string()> &body)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        alarm(seconds);
+        struct rlimit rl {};
+        getrlimit(RLIMIT_FSIZE, &rl);
+        rl.rlim_cur = cbLimit;
+        std::string report = setrlimit(RLIMIT_FSIZE, &rl) == 0 ? body() : "setrlimit failed";
+        if (write(fds[1], report.data(), report.size()) < 0)
+            _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        return report + "child ended by signal " + std::to_string(WTERMSIG(status));
+    return report;
+}
 
 // The host path that an OS/2 path stands for, or "error N".
 inline std::string HostOf(const char *pszPath)

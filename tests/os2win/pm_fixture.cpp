@@ -2,6 +2,7 @@
 #include "pm_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -101,14 +102,35 @@ MRESULT EXPENTRY RecordingDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
+// The transcript lives in a folder of this run's own, made afresh and removed when the program ends,
+// so that runs side by side never share one and none is left behind.
+class TranscriptFolder {
+public:
+    TranscriptFolder()
+    {
+        std::string templ = (std::filesystem::temp_directory_path() / "os2win-XXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr)
+            std::abort();
+        folder_ = templ;
+        path_ = (folder_ / "transcript.txt").string();
+        setenv("OS2_TRANSCRIPT", path_.c_str(), 1);
+    }
+    ~TranscriptFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
 std::string TranscriptPath()
 {
-    static std::string path = [] {
-        std::string p = "/tmp/os2win-transcript-" + std::to_string(getpid()) + ".txt";
-        setenv("OS2_TRANSCRIPT", p.c_str(), 1);
-        return p;
-    }();
-    return path;
+    static TranscriptFolder folder;
+    return folder.path();
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 
 #include "display/transcript.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace paths_test {
 namespace {
@@ -87,6 +92,24 @@ private:
     std::thread thread_;
 };
 
+// True once the thread has sat asleep in one and the same system call for a while: a thread that
+// waits for a semaphore, or for the input of a box it shows.
+bool SeenBlocked(pid_t tid)
+{
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    std::string last;
+    int cSame = 0;
+    for (int i = 0; i < 4000 && cSame < 5; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::string stat = quarn_test::ReadFile(task + "/stat"), call = quarn_test::ReadFile(task + "/syscall");
+        size_t paren = stat.rfind(')');
+        bool fAsleep = paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
+        cSame = fAsleep && call == last ? cSame + 1 : 0;
+        last = call;
+    }
+    return cSame >= 5;
+}
+
 TEST_F(ErrMsgBox, OnlyAnUnknownCodeWaitsForTheSemaphore)
 {
     SemHolder holder;
@@ -96,17 +119,30 @@ TEST_F(ErrMsgBox, OnlyAnUnknownCodeWaitsForTheSemaphore)
             return r;
         return a.Click("OK");
     }, [] { return ErrMessageBox(HWND_DESKTOP, kCaption, 3); });
-    // An unknown one is built only once the other thread lets the semaphore go.
+    // An unknown one is built only once the other thread lets the semaphore go: the semaphore is
+    // released once the caller is seen blocked, and its box must come after the release.
+    const std::string released = "test: semaphore released";
+    std::atomic<pid_t> tidCaller{0};
     RunWith([&](Automation &a) -> StepResult {
-        a.SetTimeout(0.3);
-        if (a.WaitMsgBox("Internal error"))
-            return StepResult{false, "the box was shown while the semaphore was owned"};
+        while (tidCaller == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!SeenBlocked(tidCaller))
+            return StepResult{false, "the caller never blocked"};
+        os2::display::TranscriptLine(released);
         holder.Release();
-        a.SetTimeout(20);
         if (StepResult r = a.WaitMsgBox("code = 300"); !r)
             return r;
         return a.Click("OK");
-    }, [] { return ErrMessageBox(HWND_DESKTOP, kCaption, 300); });
+    }, [&] {
+        tidCaller = gettid();
+        return ErrMessageBox(HWND_DESKTOP, kCaption, 300);
+    });
+    std::vector<std::string> lines = Transcript();
+    auto itReleased = std::find(lines.begin(), lines.end(), released);
+    auto itBox = std::find(lines.begin(), lines.end(),
+                           BoxLine(Unknown("ERRCLASS_UNK", "ERRACT_ABORT", "ERRLOC_UNK", 300), "EXCLAMATION"));
+    ASSERT_NE(itBox, lines.end());
+    EXPECT_LT(itReleased, itBox) << "the box was shown while the semaphore was owned";
     EXPECT_EQ(ulSem, 0u);
 }
 

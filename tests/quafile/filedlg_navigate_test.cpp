@@ -57,6 +57,12 @@ TEST(FiledlgNavigate, FailedStepsShowTheErrorAndKeepTheLists)
         {"a drive that does not exist", "Q:\\\\X.QDW", "The system cannot find the drive specified."},
         {"a folder that does not exist", "NONE\\\\*.QDW", "The system cannot find the path specified."},
         {"a name too long for the scratch buffer", std::string(260, 'N'), "The filename or extension is too long."},
+        // The scratch buffer holds the system's path length and three more: 262 characters and the
+        // terminator. A name of 258 fills it exactly with ".QDW" (the path is then too long to
+        // open); one of 259 is refused before the extension is put on.
+        {"a name that fills the scratch buffer with its extension", std::string(258, 'N'),
+         "The filename or extension is too long."},
+        {"a name one longer than that", std::string(259, 'N'), "The filename or extension is too long."},
         {"a pattern too long to split", "*" + std::string(125, 'P') + ".QDW", "The filename or extension is too long."},
     };
     FiledlgMachine machine;

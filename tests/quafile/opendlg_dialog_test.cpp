@@ -3,6 +3,8 @@
 #include "opendlg_person.h"
 #include "preview_session.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -72,15 +74,64 @@ TEST_F(OpenDlgSession, HelpButtonOnlyWithAHelpProcedure)
     }
 }
 
-// Alt with R, D, F or N (either case) moves the focus; another letter with Alt is the dialog's own.
+// Takes the '~' out of the texts of the dialog's windows, so that no mnemonic can move the focus
+// and only the dialog's own Alt keys are left.
+void DropMnemonics(HWND hwndDlg)
+{
+    for (HWND hwnd = WinQueryWindow(hwndDlg, QW_TOP, FALSE); hwnd != NULLHANDLE; hwnd = WinQueryWindow(hwnd, QW_NEXT, FALSE)) {
+        CHAR sz[100];
+        WinQueryWindowText(hwnd, sizeof sz, sz);
+        std::string text = sz;
+        text.erase(std::remove(text.begin(), text.end(), '~'), text.end());
+        WinSetWindowText(hwnd, text.c_str());
+    }
+}
+
+// Alt with R, D, F or N (either case) moves the focus; another letter with Alt, or the key going
+// up, is the dialog's own. The mnemonics are gone, and the keys reach the dialog procedure as the
+// WM_CHAR a keyboard makes, so that only its Alt keys can move the focus.
 TEST_F(OpenDlgSession, AltKeysMoveTheFocus)
+{
+    const struct {
+        USHORT fs;
+        CHAR ch;
+        USHORT idFocus;  // 0: stays where it was
+    } cases[] = {
+        {KC_ALT | KC_CHAR, 'R', IDC_DRIVELIST}, {KC_ALT | KC_CHAR, 'D', IDC_DIRLIST},
+        {KC_ALT | KC_CHAR, 'F', IDC_FILELIST},  {KC_ALT | KC_CHAR, 'N', IDC_FILENAME},
+        {KC_ALT | KC_CHAR, 'r', IDC_DRIVELIST}, {KC_ALT | KC_CHAR, 'f', IDC_FILELIST},
+        {KC_ALT | KC_CHAR, 'n', IDC_FILENAME},  {KC_ALT | KC_CHAR | KC_KEYUP, 'R', 0},
+        {KC_ALT | KC_CHAR | KC_KEYUP, 'f', 0},  {KC_CHAR, 'R', 0},
+        {KC_ALT | KC_CHAR, 'X', 0},
+    };
+    EXPECT_EQ(Show("*.*", nullptr,
+                   [&](Automation &, HWND hwndDlg) {
+                       DropMnemonics(hwndDlg);
+                       StepResult r;
+                       for (const auto &c : cases) {
+                           // From the directory list each time (the file list for the directory list).
+                           USHORT idFrom = c.idFocus == IDC_DIRLIST ? IDC_FILELIST : IDC_DIRLIST;
+                           WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwndDlg, idFrom));
+                           WinSendMsg(hwndDlg, WM_CHAR, MPFROM2SHORT(c.fs, 1), MPFROM2SHORT(c.ch, 0));
+                           USHORT idWant = c.idFocus ? c.idFocus : idFrom;
+                           if (r)
+                               r = Check(WinQueryFocus(HWND_DESKTOP, FALSE) == WinWindowFromID(hwndDlg, idWant),
+                                         std::string("focus after ") + (c.fs & KC_ALT ? "Alt+" : "") + c.ch +
+                                             (c.fs & KC_KEYUP ? " going up" : ""));
+                       }
+                       return r;
+                   }),
+              0);
+}
+
+// The same keys pressed as a person would, the mnemonics left in place.
+TEST_F(OpenDlgSession, AltKeysPressedMoveTheFocus)
 {
     const struct {
         const char *pszKey;
         USHORT idFocus;
     } cases[] = {
         {"Alt+R", IDC_DRIVELIST}, {"Alt+D", IDC_DIRLIST}, {"Alt+F", IDC_FILELIST}, {"Alt+N", IDC_FILENAME},
-        {"Alt+r", IDC_DRIVELIST}, {"Alt+f", IDC_FILELIST},
     };
     EXPECT_EQ(Show("*.*", nullptr,
                    [&](Automation &a, HWND hwndDlg) {
@@ -93,6 +144,51 @@ TEST_F(OpenDlgSession, AltKeysMoveTheFocus)
                            if (r)
                                r = Check(WinQueryFocus(HWND_DESKTOP, FALSE) == WinWindowFromID(hwndDlg, c.idFocus),
                                          std::string("focus after ") + c.pszKey);
+                       }
+                       return r;
+                   }),
+              0);
+}
+
+// When a list gets the focus, its remembered item is brought into the rows it shows (six for the
+// directory list, nine for the file list) and selected: above them it becomes the top row, below
+// them the last row shown.
+TEST_F(OpenDlgSession, RememberedItemIsBroughtIntoTheRowsShown)
+{
+    for (int i = 0; i < 25; i++) {
+        char sz[16];
+        std::snprintf(sz, sizeof sz, "D%02d", i);
+        fs::create_directories(work() / sz);
+        std::snprintf(sz, sizeof sz, "F%02d.TXT", i);
+        quarn_test::WriteFile(work() / sz, "text");
+    }
+    const struct {
+        USHORT id;
+        SHORT sRemembered, sTop, sSelected;
+    } cases[] = {
+        {IDC_DIRLIST, 10, 10, 10}, {IDC_DIRLIST, 9, 10, 10},  {IDC_DIRLIST, 2, 10, 10},
+        {IDC_DIRLIST, 15, 10, 15}, {IDC_DIRLIST, 16, 10, 15}, {IDC_DIRLIST, 22, 10, 15},
+        {IDC_FILELIST, 5, 5, 5},   {IDC_FILELIST, 4, 5, 5},   {IDC_FILELIST, 13, 5, 13},
+        {IDC_FILELIST, 14, 5, 13}, {IDC_FILELIST, 20, 5, 13},
+    };
+    EXPECT_EQ(Show("*.TXT", nullptr,
+                   [&](Automation &, HWND hwndDlg) {
+                       StepResult r;
+                       for (const auto &c : cases) {
+                           HWND hwndList = WinWindowFromID(hwndDlg, c.id);
+                           WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwndDlg, IDC_FILENAME));
+                           WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(c.sRemembered), MPFROMSHORT(TRUE));
+                           WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(c.sRemembered), MPFROMSHORT(FALSE));
+                           WinSendMsg(hwndList, LM_SETTOPINDEX, MPFROMSHORT(c.sTop), 0);
+                           WinSetFocus(HWND_DESKTOP, hwndList);
+                           SHORT sTop = SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYTOPINDEX, 0, 0));
+                           SHORT sSelected =
+                               SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+                           if (r)
+                               r = Check(sTop == c.sTop && sSelected == c.sSelected,
+                                         "list " + std::to_string(c.id) + ", item " + std::to_string(c.sRemembered) +
+                                             " remembered, top " + std::to_string(sTop) + ": selected " +
+                                             std::to_string(sSelected) + ", not " + std::to_string(c.sSelected));
                        }
                        return r;
                    }),
@@ -174,7 +270,11 @@ TEST_F(OpenDlgSession, PreviewIsSkippedOnFocusAndAfterEnter)
                        // The box made the dialog repaint its frame; the picture must not come back.
                        if (!r || preview_test::ReadFrame(hwndImage).pels != house.pels)
                            return r;
-                       std::string shot = testing::TempDir() + "opendlg-preview-after-enter.png";
+                       // Kept for a person to look at, in a folder no other run shares.
+                       std::string folder = (fs::temp_directory_path() / "opendlg-failed-XXXXXX").string();
+                       if (mkdtemp(folder.data()) == nullptr)
+                           return Check(false, "a preview after Enter");
+                       std::string shot = folder + "/preview-after-enter.png";
                        a.Screenshot(shot);
                        return Check(false, "a preview after Enter, see " + shot);
                    }),

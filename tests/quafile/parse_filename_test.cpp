@@ -111,6 +111,13 @@ TEST_F(ParseFileNameTest, ARefusedResultNeverOverrunsTheBuffer)
     std::string fits(usMaxPathLen_ - 1 - std::strlen("C:\\WORK\\SUB\\"), 'Q');
     EXPECT_EQ(Parse("C", "SUB", fits.c_str(), source, dest), NO_ERROR);
     EXPECT_EQ(dest, "C:\\WORK\\SUB\\" + fits);
+    // One more and the result would need the whole buffer and a terminator past it.
+    EXPECT_EQ(Parse("C", "SUB", (fits + "Q").c_str(), source, dest), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(dest, "C:\\WORK\\SUB\\");
+    // The same limit for a typed file name put after the current directory.
+    std::string name(usMaxPathLen_ - 1 - std::strlen("C:\\WORK\\SUB\\"), 'F');
+    EXPECT_EQ(Parse("C", ("SUB\\" + name).c_str(), kSearch, source, dest), NO_ERROR);
+    EXPECT_EQ(dest, "C:\\WORK\\SUB\\" + name);
     // No pattern at all: the directory alone.
     EXPECT_EQ(Parse("C", "SUB", nullptr, source, dest), NO_ERROR);
     EXPECT_EQ(dest, "C:\\WORK\\SUB\\");

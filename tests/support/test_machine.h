@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,6 +48,33 @@ public:
 
 private:
     fs::path path_;
+};
+
+// Puts the process (and the programs it starts) in a time zone away from UTC for the length of a
+// test, so that a file time taken as UTC instead of local time shows even on a UTC machine.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char *tz = "CET-1CEST,M3.5.0,M10.5.0/3")
+    {
+        if (const char *old = std::getenv("TZ"))
+            old_ = old, had_ = true;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (had_)
+            setenv("TZ", old_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    std::string old_;
+    bool had_ = false;
 };
 
 // A host path as an OS/2 path of drive Z:, the host root in the default drive map.

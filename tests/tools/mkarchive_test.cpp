@@ -105,6 +105,7 @@ TEST_P(MkArchive, EveryMemberTestsOkAndExtractsAsItWas)
 
 TEST_P(MkArchive, KeepsTheFilesDateAndTimeInDosForm)
 {
+    quarn_test::ScopedTimeZone zone;
     struct Case {
         time_t mtime;
         std::string shown;  // as the extractor's listing shows it

@@ -236,6 +236,17 @@ time_t LocalTime(uint16_t date, uint16_t time)
     return mktime(&tm);
 }
 
+// The seconds of a clock. A file's time comes from the clock the kernel keeps per tick, or, when
+// a program has looked at file times lately, from the finer one, which can run up to a tick ahead
+// of the seconds time() gives: the run's bounds are taken from the coarse clock before and the
+// fine one after, so that every time the run gave a file lies between them.
+time_t ClockSeconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return ts.tv_sec;
+}
+
 // One run of the extractor on a copy of the archive in a fresh sandbox; extraction goes to out\.
 struct CorpusRun {
     UnpackSandbox box;
@@ -252,9 +263,9 @@ struct CorpusRun {
         options.push_back(a.name);
         if (toFolder)
             options.push_back("out\\");
-        started = time(nullptr);
+        started = ClockSeconds(CLOCK_REALTIME_COARSE);
         result = box.Run(options);
-        ended = time(nullptr);
+        ended = ClockSeconds(CLOCK_REALTIME);
         outside = ChangesOutside(before, box.Take(), "work/out");
     }
 };
@@ -361,6 +372,7 @@ void CheckPlace(const PlaceCheck &c, const CorpusRun &run)
 // file the rules leave, with its contents and time, and no file where the rules leave none.
 void CheckExtraction(const CorpusArchive &a, bool keepDirs)
 {
+    ScopedTimeZone zone;
     CorpusRun run(a, keepDirs ? std::vector<std::string>{"-d"} : std::vector<std::string>{}, true);
     std::string expected = kBanner + Title(a, "Processing");
     std::set<std::string> written;

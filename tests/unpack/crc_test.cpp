@@ -49,4 +49,16 @@ TEST(Crc, UnalignedBlocks)
     }
 }
 
+// The published check values of both CRCs: the sums of "123456789".
+TEST(Crc, StandardCheckValues)
+{
+    const std::string check = "123456789";
+    const BYTE *pb = reinterpret_cast<const BYTE *>(check.data());
+    EXPECT_EQ(crc32_update(0xFFFFFFFFUL, pb, check.size()) ^ 0xFFFFFFFFUL, 0xCBF43926UL);  // CRC-32
+    EXPECT_EQ(crc16_update(0, pb, check.size()), 0xBB3D);                               // CRC-16/ARC
+    // In two pieces the register carries over.
+    EXPECT_EQ(crc16_update(crc16_update(0, pb, 4), pb + 4, check.size() - 4), 0xBB3D);
+    EXPECT_EQ(crc32_update(crc32_update(0xFFFFFFFFUL, pb, 5), pb + 5, check.size() - 5) ^ 0xFFFFFFFFUL, 0xCBF43926UL);
+}
+
 }  // namespace

@@ -39,7 +39,8 @@ const std::vector<HostileName> &Names()
         {"C:dr2", "dr2", "dr2"},
         {"y:/dr3", "dr3", "dr3"},
         {"C:\\..\\..\\dr4", "dr4", "dr4"},
-        {"sub\\C:\\dr5", "dr5", kAnywhere},
+        // Further on a drive prefix is no prefix: "C:" is a name the host refuses.
+        {"sub\\C:\\dr5", "dr5", kRefused},
         // ".." never climbs, whatever the separators.
         {"..\\up1", "up1", "up1"},
         {"../up2", "up2", "up2"},

@@ -194,6 +194,7 @@ std::string MixedArchive()
 
 TEST(LzhExtract, MethodsVerbsAndResults)
 {
+    quarn_test::ScopedTimeZone zone;
     TempDir dir;
     WriteFile(dir / "A.LZH", MixedArchive());
     auto result = RunUnpack(dir, {"A.LZH"});

@@ -1,11 +1,16 @@
-// The member reader and writer: bounds, truncation, CRCs, the window mode, the cipher, output files.
+// The member reader and writer: bounds, truncation, CRCs, the window mode, the cipher, output files, -n.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "archive_builders.h"
 #include "decoder_harness.h"
 #include "unpack.h"
+#include "unpack_sandbox.h"
 
 using namespace quarn_test;
 
@@ -151,6 +156,147 @@ TEST(MemberIo, CipherRoundTrip)
         zip_keys[i] = initial_zip_keys[i];
     g_mode = 1;
     EXPECT_EQ(RunDecoder(cipher, CopyDecoder, 0, 1).output, plain);
+}
+
+// The packed DOS date and time as the local time of the host.
+time_t LocalTime(uint16_t date, uint16_t time)
+{
+    struct tm tm {};
+    tm.tm_year = (date >> 9) + 80;
+    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+    tm.tm_mday = date & 0x1F;
+    tm.tm_hour = time >> 11;
+    tm.tm_min = (time >> 5) & 0x3F;
+    tm.tm_sec = 2 * (time & 0x1F);
+    tm.tm_isdst = -1;
+    return mktime(&tm);
+}
+
+time_t MtimeOf(const fs::path &path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
+}
+
+// -n over a file already there, for each kind: only one older than the member is replaced. The
+// existing file's time is set on the host, seconds from the member's date and time.
+TEST(MemberIo, NewerOnlyReplacesOnlyAnOlderFile)
+{
+    ScopedTimeZone zone;
+    const time_t member = LocalTime(build::kDosDate, build::kDosTime);
+    const struct {
+        const char *what;
+        time_t offset;  // of the existing file's last-write time from the member's
+        bool replaced;
+    } cases[] = {
+        {"a day older", -86400, true},
+        {"same date, two seconds older", -2, true},
+        {"same date and time", 0, false},
+        {"same date, two seconds newer", 2, false},
+        {"a day newer", 86400, false},
+    };
+    const std::vector<build::Member> members = {{"F.TXT", "the member's contents\n"}};
+    const struct {
+        const char *archive;
+        std::string bytes;
+    } kinds[] = {{"A.ZIP", build::Zip(members)}, {"A.LZH", build::Lzh(members)}, {"A.ARC", build::Arc(members)}};
+    for (const auto &kind : kinds) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(kind.archive) + ", existing file " + c.what);
+            UnpackSandbox box;
+            WriteFile(box.Work() / kind.archive, kind.bytes);
+            const fs::path file = box.Work() / "F.TXT";
+            WriteFile(file, "the file already there\n");
+            const struct timespec times[2] = {{member + c.offset, 0}, {member + c.offset, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+            RunResult r = box.Run({"-n", kind.archive});
+            if (c.replaced) {
+                EXPECT_NE(r.output.find("Extracting  F.TXT - ok\n"), std::string::npos) << r.output;
+                EXPECT_EQ(ReadFile(file), members[0].data);
+                EXPECT_EQ(MtimeOf(file), member);
+            } else {
+                EXPECT_NE(r.output.find("\n            F.TXT - not overwritten\n"), std::string::npos) << r.output;
+                EXPECT_EQ(r.output.find("Extracting"), std::string::npos) << r.output;
+                EXPECT_EQ(ReadFile(file), "the file already there\n");
+                EXPECT_EQ(MtimeOf(file), member + c.offset);
+            }
+        }
+    }
+}
+
+// Under -d a folder name the host cannot hold (90 box-drawing characters of code page 850 are 270
+// bytes of UTF-8, over the 255 of a host name) is taken as a missing folder: the folders before it
+// are made, the member cannot be, and the walk goes on.
+TEST(MemberIo, FolderNameTooLongForTheHostIsTakenAsAMissingFolder)
+{
+    const std::string tooLong(90, '\xC4');
+    UnpackSandbox box;
+    WriteFile(box.Work() / "A.ZIP", build::Zip({{"NEW\\" + tooLong + "\\F.TXT", "lost\n"}, {"NEXT\\G.TXT", "kept\n"}}));
+    RunResult r = box.Run({"-d", "A.ZIP"});
+    EXPECT_NE(r.output.find("\nUnable to create output file NEW\\"), std::string::npos) << r.output;
+    ASSERT_TRUE(fs::is_directory(box.Work() / "NEW")) << r.output;
+    EXPECT_TRUE(fs::is_empty(box.Work() / "NEW"));
+    EXPECT_EQ(ReadFile(box.Work() / "NEXT" / "G.TXT"), "kept\n") << r.output;
+}
+
+// A one-member ARC or LZH archive of `data` whose stored CRC-16 is that of the data xor `crcFlip`.
+std::string Crc16Archive(bool arc, const std::string &data, uint16_t crcFlip)
+{
+    const std::string name = "F.TXT";
+    const std::vector<build::Member> members = {{name, data}};
+    std::string bytes = arc ? build::Arc(members) : build::Lzh(members);
+    const size_t at = arc ? 23 : 22 + name.size();  // the CRC field of the one header
+    PutLe(bytes, at, GetLe(bytes, at, 2) ^ crcFlip, 2);
+    if (!arc) {
+        unsigned sum = 0;
+        for (size_t i = 2; i < 2u + static_cast<unsigned char>(bytes[0]); i++)
+            sum += static_cast<unsigned char>(bytes[i]);
+        bytes[1] = static_cast<char>(sum & 0xFF);
+    }
+    return bytes;
+}
+
+// The CRC-16 verdict of ARC and LZH members turns on a single bit: of the data, or of either byte
+// of the stored CRC.
+TEST(MemberIo, Crc16VerdictTurnsOnOneBit)
+{
+    const std::string data = "CRC-16 guards every bit of this member.";
+    const struct {
+        const char *what;
+        size_t byte;   // data byte whose bit is flipped after the CRC was taken (npos: none)
+        int bit;
+        uint16_t crcFlip;
+        bool ok;
+    } cases[] = {
+        {"as stored", std::string::npos, 0, 0, true},
+        {"lowest bit of the first byte", 0, 0, 0, false},
+        {"highest bit of the last byte", data.size() - 1, 7, 0, false},
+        {"a bit in the middle", data.size() / 2, 3, 0, false},
+        {"lowest bit of the stored CRC", std::string::npos, 0, 0x0001, false},
+        {"highest bit of the stored CRC", std::string::npos, 0, 0x8000, false},
+    };
+    for (bool arc : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(arc ? "ARC, " : "LZH, ") + c.what);
+            std::string bytes = Crc16Archive(arc, data, c.crcFlip);
+            if (c.byte != std::string::npos) {
+                size_t at = bytes.find(data) + c.byte;
+                bytes[at] = static_cast<char>(bytes[at] ^ (1 << c.bit));
+            }
+            UnpackSandbox box;
+            const char *archive = arc ? "A.ARC" : "A.LZH";
+            WriteFile(box.Work() / archive, bytes);
+            RunResult tested = box.Run({"-t", archive});
+            EXPECT_NE(tested.output.find(c.ok ? "Testing F.TXT - ok\n" : "Testing F.TXT - Error!  Fails CRC check\n"),
+                      std::string::npos)
+                << tested.output;
+            RunResult extracted = box.Run({archive});
+            EXPECT_NE(extracted.output.find(c.ok ? "Extracting  F.TXT - ok\n"
+                                                 : "Extracting  F.TXT - Warning!  Fails CRC check\n"),
+                      std::string::npos)
+                << extracted.output;
+        }
+    }
 }
 
 }  // namespace

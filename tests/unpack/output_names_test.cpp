@@ -30,6 +30,9 @@ TEST(OutputNames, StoredNamesLandBelowTheOutputFolder)
         {"C:AUTOEXEC.BAT", true, "OUT\\AUTOEXEC.BAT"},
         {"C:AUTOEXEC.BAT", false, "OUT\\AUTOEXEC.BAT"},
         {"DIR\\C:X", false, "OUT\\X"},
+        // Only at the start is a drive prefix one: further on it stays, and the host refuses the name.
+        {"DIR\\C:X", true, "OUT\\DIR\\C:X"},
+        {"..\\DIR\\D:\\X", true, "OUT\\DIR\\D:\\X"},
         {"..\\C:\\X", true, "OUT\\X"},
         {"A\\..\\..\\B", true, "OUT\\A\\B"},
         {".\\A\\.\\B", true, "OUT\\A\\B"},
