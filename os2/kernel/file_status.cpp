@@ -55,11 +55,6 @@ template <typename T> USHORT ToWord(T v)
 
 }  // namespace
 
-bool StatPath(const std::string &path, HostStatus &status)
-{
-    return Statx(AT_FDCWD, path.c_str(), 0, status) || Statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, status);
-}
-
 bool StatFd(int fd, HostStatus &status) { return Statx(fd, "", AT_EMPTY_PATH, status); }
 
 bool StatAt(int dir, const char *name, HostStatus &status) { return Statx(dir, name, AT_SYMLINK_NOFOLLOW, status); }

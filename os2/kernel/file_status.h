@@ -15,8 +15,6 @@ struct HostStatus {
     timespec birth{};  // creation time; zero where the host does not keep it
 };
 
-// Status of the file a path names (a dangling symbolic link gives its own status).
-bool StatPath(const std::string &path, HostStatus &status);
 bool StatFd(int fd, HostStatus &status);
 // The status of the entry name of folder dir itself (a link is not followed), in one call.
 bool StatAt(int dir, const char *name, HostStatus &status);
