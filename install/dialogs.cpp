@@ -238,7 +238,11 @@ static VOID CreateTargetDirectory(HWND hwnd)
         NoSpaceMessage();
         return;
     }
-    usRc = DosMkDir(pEntry->szWorkDir, 0);
+    /* The extractor's arguments are split at blanks: a target holding one could not be unpacked into. */
+    if (strpbrk(pEntry->szWorkDir, " \t") != NULL)
+        usRc = ERROR_INVALID_NAME;
+    else
+        usRc = DosMkDir(pEntry->szWorkDir, 0);
     if (usRc == NO_ERROR || (usRc == ERROR_ACCESS_DENIED && IsExistingDirectory(pEntry->szWorkDir))) {
         StartWorker(hwnd);
         return;

@@ -101,6 +101,11 @@ SHORT QuaExec(PCSZ pszProgram, PCSZ pszArgs)
         WinMessageBox(HWND_DESKTOP, vhwndClient, "QuaExec", "DISK", 0, MB_OKCANCEL | MB_ICONHAND);
         return -1;
     }
+    /* An extractor that was ended, or that could not unpack (1: it could not start its work, 2:
+       a member or the archive failed), has not installed the file; 3 is a file that is no
+       archive, as the plain files of a diskette are. */
+    if (rescResults.codeTerminate != TC_EXIT || rescResults.codeResult == 1 || rescResults.codeResult == 2)
+        return 1;
     return 0;
 }
 
@@ -152,6 +157,13 @@ static USHORT InstallFile(PCSZ pszName)
     return usRc;
 }
 
+/* The installer and its extractor travel on the diskette but are no archives to unpack: a
+   program's bytes may even hold what the extractor's ARC search takes for a header. */
+static BOOL IsBundleProgram(PCSZ pszName)
+{
+    return strcasecmp(pszName, vszSelf) == 0 || strcasecmp(pszName, vszExtractor) == 0;
+}
+
 USHORT UnpackDisk(VOID)
 {
     CHAR szPattern[CCHFIELD];
@@ -168,7 +180,7 @@ USHORT UnpackDisk(VOID)
     if (usRc != NO_ERROR)
         hdir = HDIR_CREATE;
     while (usRc == NO_ERROR) {
-        if (strcasecmp(uFound.ffb.achName, vszSelf) != 0 && InstallFile(uFound.ffb.achName) != NO_ERROR) {
+        if (!IsBundleProgram(uFound.ffb.achName) && InstallFile(uFound.ffb.achName) != NO_ERROR) {
             StringMessageBox(IDS_COPYFAILED, MB_CANCEL | MB_ICONHAND);
             DosFindClose(hdir);
             return 0;

@@ -69,14 +69,15 @@ static BOOL SeekTo(HFILE hf, LONG lOffset)
     return CFileSeek(hf, FILE_BEGIN, lOffset) == lOffset;
 }
 
-// The size of the rows of a preview this reader can draw, or 0: one plane of one bit (the rows
-// are turned and inverted as bits), at least 3 × 3 (the outermost pixels are left out), rows as
-// wide as the bitmap's, and all of it within one 16-bit count.
+// The size of the rows of a preview this reader can draw, or 0: one plane of 1, 4, 8 or 24 bits
+// (the depths the bitmap layer makes, drawn with its colour table), at least 3 × 3 (the outermost
+// pixels are left out), rows as wide as the bitmap's, and all of it within one 16-bit count.
 static LONG PreviewRowsSize(const FILE_SAVE_BITMAP *pfb)
 {
-    if (pfb->bmPlanes != 1 || pfb->bmBitsPixel != 1 || pfb->bmWidth < 3 || pfb->bmHeight < 3)
+    BYTE b = pfb->bmBitsPixel;
+    if (pfb->bmPlanes != 1 || (b != 1 && b != 4 && b != 8 && b != 24) || pfb->bmWidth < 3 || pfb->bmHeight < 3)
         return 0;
-    if (pfb->bmWidthBytes < (pfb->bmWidth + 31) / 32 * 4)
+    if (pfb->bmWidthBytes < ((LONG)pfb->bmWidth * b + 31) / 32 * 4)
         return 0;
     LONG cb = (LONG)pfb->bmWidthBytes * pfb->bmHeight * pfb->bmPlanes;
     return cb > CB_MAXROWS ? 0 : cb;

@@ -1,7 +1,10 @@
 /* The Search for a File dialog: walks the selected drives' trees for a pattern and opens a file it found. */
 #include "quafile.h"
 
+#include <os2_host.h>
+
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #define CCHINDENT 3     /* a file line is three blanks and the name; a header begins with the drive */
@@ -10,6 +13,16 @@
 
 /* Set once a directory too deep for the path buffer has been reported, so that a search says it once. */
 static BOOL sfb_PATHTOOLONG = FALSE;
+
+/* The folders one drive's walk has entered, by host identity, so that links leading back up
+   cannot make it endless: a table with open addressing, grown to keep it at most half full. */
+#define CSEENFIRST 256
+#define VISIT_NEW 1
+#define VISIT_SEEN 0
+#define VISIT_NOMEM 2
+static POS2HOSTID spidSeen = NULL;
+static ULONG scSeenSlots = 0;
+static ULONG scSeen = 0;
 
 static USHORT Directory(HWND hDlg, PSZ pszFileSpec, PFILEDLGDATA pfdd);
 
@@ -62,6 +75,59 @@ static VOID ReportPathTooLong(HWND hDlg)
     ErrMessageBox(hDlg, szSearchTitle, ERROR_FILENAME_EXCED_RANGE);
 }
 
+static VOID ForgetSeen(VOID)
+{
+    free(spidSeen);
+    spidSeen = NULL;
+    scSeenSlots = scSeen = 0;
+}
+
+/* Where an identity goes in a table of cSlots (a power of two); an inode of 0 marks a free slot. */
+static ULONG SeenSlot(POS2HOSTID pidTable, ULONG cSlots, const OS2HOSTID *pid)
+{
+    ULONG i = (ULONG)((pid->ullInode * 0x9E3779B97F4A7C15ULL ^ pid->ullDevice) >> 40) & (cSlots - 1);
+    while (pidTable[i].ullInode != 0 &&
+           (pidTable[i].ullInode != pid->ullInode || pidTable[i].ullDevice != pid->ullDevice))
+        i = (i + 1) & (cSlots - 1);
+    return i;
+}
+
+static BOOL GrowSeen(VOID)
+{
+    ULONG cSlots = scSeenSlots ? scSeenSlots * 2 : CSEENFIRST;
+    POS2HOSTID pidNew = (POS2HOSTID)calloc(cSlots, sizeof(OS2HOSTID));
+    ULONG i;
+
+    if (pidNew == NULL)
+        return FALSE;
+    for (i = 0; i < scSeenSlots; i++)
+        if (spidSeen[i].ullInode != 0)
+            pidNew[SeenSlot(pidNew, cSlots, &spidSeen[i])] = spidSeen[i];
+    free(spidSeen);
+    spidSeen = pidNew;
+    scSeenSlots = cSlots;
+    return TRUE;
+}
+
+/* VISIT_NEW the first time the walk enters the folder pszDir (with its closing backslash),
+   VISIT_SEEN when it was there before. A folder without a host identity (on an image) is new. */
+static USHORT Visit(PCSZ pszDir)
+{
+    OS2HOSTID id;
+    ULONG i;
+
+    if (Os2QueryHostIdentity(pszDir, &id) != NO_ERROR || id.ullInode == 0)
+        return VISIT_NEW;
+    if (scSeen * 2 >= scSeenSlots && !GrowSeen())
+        return VISIT_NOMEM;
+    i = SeenSlot(spidSeen, scSeenSlots, &id);
+    if (spidSeen[i].ullInode != 0)
+        return VISIT_SEEN;
+    spidSeen[i] = id;
+    scSeen++;
+    return VISIT_NEW;
+}
+
 static VOID ResetDefaultButton(HWND hDlg)
 {
     if (HasDefault(hDlg, IDC_FINDSEARCH))
@@ -82,6 +148,8 @@ static MRESULT FindInit(HWND hDlg, PFILEDLGDATA pfdd)
     WinSetWindowPtr(hDlg, QWL_USER, pfdd);
     WinSendDlgItemMsg(hDlg, IDC_FOUNDLIST, LM_DELETEALL, MPVOID, MPVOID);
     WinSendDlgItemMsg(hDlg, IDC_FINDDRIVES, LM_DELETEALL, MPVOID, MPVOID);
+    /* The pattern takes every character the open dialog's file name field can hold. */
+    WinSendDlgItemMsg(hDlg, IDC_PATTERN, EM_SETTEXTLIMIT, MPFROMSHORT(pfdd->usMaxPathLen), MPVOID);
     WinSetDlgItemText(hDlg, IDC_PATTERN, pfdd->pszShowSpec);
     WinEnableWindow(WinWindowFromID(hDlg, IDC_FINDOPEN), FALSE);
     pfdd->usSelectFind = 0;
@@ -256,14 +324,27 @@ static USHORT Directory(HWND hDlg, PSZ pszFileSpec, PFILEDLGDATA pfdd)
     SEL selFind;
     PFILEFINDBUF pffb = (PFILEFINDBUF)AllocBuffer(sizeof(FILEFINDBUF), &selFind, &usRc);
     PSZ pszPattern;
+    CHAR chPattern;
+    USHORT usVisit;
 
     if (!pffb) {
         ErrMessageBox(hDlg, szSearchTitle, usRc);
         return 0;
     }
     snprintf(pfdd->pszScratch, pfdd->usMaxPathLen + 3, "%s", pszFileSpec);
-    pszPattern = strrchr(pszFileSpec, '\\');
-    *pszPattern++ = '\0';
+    pszPattern = strrchr(pszFileSpec, '\\') + 1;
+    /* The directory with its backslash names the folder whose identity the walk remembers. */
+    chPattern = *pszPattern;
+    *pszPattern = '\0';
+    usVisit = Visit(pszFileSpec);
+    *pszPattern = chPattern;
+    pszPattern[-1] = '\0';
+    if (usVisit != VISIT_NEW) {
+        DosFreeSeg(selFind);
+        if (usVisit == VISIT_NOMEM)
+            ErrMessageBox(hDlg, szSearchTitle, ERROR_NOT_ENOUGH_MEMORY);
+        return usVisit == VISIT_SEEN;
+    }
     fGoOn = ListMatches(hDlg, pszFileSpec, pffb, pfdd);
     if (fGoOn)
         fGoOn = Subdirectories(hDlg, pszFileSpec, pszPattern, pffb, pfdd);
@@ -288,6 +369,7 @@ static USHORT SearchDrives(HWND hDlg, PSZ pszPath, PFILEDLGDATA pfdd)
         WinSendDlgItemMsg(hDlg, IDC_FINDDRIVES, LM_QUERYITEMTEXT, MPFROM2SHORT(sIndex, CCHDRIVE), MPFROMP(pszPath));
         pszPath[2] = '\\';
         fGoOn = Directory(hDlg, pszPath, pfdd);
+        ForgetSeen();
     }
     return fGoOn;
 }

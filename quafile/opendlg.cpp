@@ -370,11 +370,14 @@ static VOID SelectRemembered(HWND hwnd, USHORT id, PUSHORT pusSelect, SHORT cRow
     WinSendDlgItemMsg(hwnd, id, LM_SELECTITEM, MPFROMSHORT(*pusSelect), MPFROMSHORT(TRUE));
 }
 
-static VOID RememberSelection(HWND hwnd, USHORT id, PUSHORT pusSelect)
+/* FALSE when nothing is selected: the notice came from a deselection. */
+static BOOL RememberSelection(HWND hwnd, USHORT id, PUSHORT pusSelect)
 {
     SHORT sIndex = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, id, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
-    if (sIndex != LIT_NONE)
-        *pusSelect = (USHORT)sIndex;
+    if (sIndex == LIT_NONE)
+        return FALSE;
+    *pusSelect = (USHORT)sIndex;
+    return TRUE;
 }
 
 static VOID QueryItem(HWND hwnd, USHORT id, USHORT usIndex, PFILEDLGDATA pdd)
@@ -458,7 +461,10 @@ static MRESULT FileListbox(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     PFILEDLGDATA pdd = DlgData(hwnd);
     switch (SHORT2FROMMP(mp1)) {
     case LN_SELECT:
-        RememberSelection(hwnd, IDC_FILELIST, &pdd->usSelectFile);
+        /* The deselection when the list loses the focus (to an error box of the preview, too)
+           shows nothing again: one selection, one preview. */
+        if (!RememberSelection(hwnd, IDC_FILELIST, &pdd->usSelectFile))
+            return 0;
         TakeFileName(hwnd, pdd);
         if (!sfb_ENTER && !sfb_SETFOCUS)
             QuaShowCurrentFileHeader(hwnd, pdd->pszScratch);

@@ -98,12 +98,15 @@ extern BOOL sfb_SETFOCUS;
 /* resources: templates 1 and 3, registered under QUAFILE when the library loads */
 extern const RESMODULE vresQuafile;
 
+/* The library's one export, under both names the programs look it up by; all else stays inside. */
+#define QUAFILE_EXPORT __attribute__((visibility("default")))
+
 /* opendlg */
-USHORT APIENTRY FileOpenDlg(HWND hwndOwner, PSZ pszTitle, PSZ pszIns, PSZ pszShowSpec, USHORT usShowAttr,
+QUAFILE_EXPORT USHORT APIENTRY FileOpenDlg(HWND hwndOwner, PSZ pszTitle, PSZ pszIns, PSZ pszShowSpec, USHORT usShowAttr,
                             PFNHELPPROC pfnHelpProc, PSZ pszFile, PHFILE phf, ULONG ulFileSize,
                             PUSHORT pusAction, USHORT usAttribute, USHORT fsOpenFlags, USHORT fsOpenMode,
                             ULONG ulReserved);
-USHORT APIENTRY FILEOPENDLG(HWND hwndOwner, PSZ pszTitle, PSZ pszIns, PSZ pszShowSpec, USHORT usShowAttr,
+QUAFILE_EXPORT USHORT APIENTRY FILEOPENDLG(HWND hwndOwner, PSZ pszTitle, PSZ pszIns, PSZ pszShowSpec, USHORT usShowAttr,
                             PFNHELPPROC pfnHelpProc, PSZ pszFile, PHFILE phf, ULONG ulFileSize,
                             PUSHORT pusAction, USHORT usAttribute, USHORT fsOpenFlags, USHORT fsOpenMode,
                             ULONG ulReserved);

@@ -56,16 +56,17 @@ export OS2_DRIVES="$(cat "$demo/diskettes/drives.images");C:=$OS2_PREFIX/drive_c
 export OS2_TRANSCRIPT=$demo/transcript.txt
 # Headless even where a display is at hand: the script plays the person.
 export OS2_DISPLAY=headless
-# The installer starts UNPACK.EXE by name: beside itself, else on PATH.
+# The installer is started from diskette 1 (its folder form: a FAT image holds no host program) and
+# starts UNPACK.EXE by name: it finds the one on its diskette, beside itself, with nothing on PATH.
 status=0
-(cd "$demo" && PATH="$build/unpack:$PATH" OS2_SCRIPT=install.script "$build/install/install") \
+(cd "$demo" && PATH=/usr/bin:/bin OS2_SCRIPT=install.script "$demo/diskettes/folders/disk1/INSTALL.EXE") \
   >"$demo/install.stdout" 2>"$demo/install.stderr" || status=$?
 
 echo
 echo "== What the installer showed ($OS2_TRANSCRIPT)"
 cat "$OS2_TRANSCRIPT" 2>/dev/null || echo "(no transcript)"
 echo
-echo "== What the extractor printed, once for every diskette file"
+echo "== What the extractor (A:\UNPACK.EXE) printed, once for every diskette file"
 grep -v -e '^Unbox2' -e '^$' "$demo/install.stdout" || true
 echo
 echo "== Drive C: ($OS2_PREFIX/drive_c)"

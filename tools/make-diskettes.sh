@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the four demo installation diskettes QUARN_D1..QUARN_D4 as folders and as FAT12 1.44 MB images.
+# Builds the four demo installation diskettes QUARN_D1..QUARN_D4 as folders and as FAT12 images.
 #
 #   tools/make-diskettes.sh OUTDIR [BUILDDIR]
 #
 # OUTDIR/folders/disk1..4 and OUTDIR/images/disk1..4.img hold the same files; OUTDIR/drives.folders
 # and OUTDIR/drives.images are OS2_DRIVES values that put them into drive A:. BUILDDIR (default
-# build) must hold the built install and tools/mkarchive. QUAFILE.DLL is the built file dialog library,
+# build) must hold the built install, unpack and tools/mkarchive. Diskette 1 carries the installer and
+# its extractor (UNPACK.EXE, stripped), so that the installer started from it needs nothing on PATH;
+# it is a 2.88 MB image, the others 1.44 MB ones. QUAFILE.DLL is the built file dialog library,
 # QUARNDRW.EXE the file dialog's host program (filedlg) and the samples are drawings with previews
 # (mkdrawing); the other programs, the fonts and the filters are stand-in text files that say what
 # they are. Every archive is packed by one of its kind's methods.
@@ -18,10 +20,10 @@ out=$(cd "$1" && pwd)
 build=$(cd "${2:-$here/build}" && pwd)
 mkarchive=$build/tools/mkarchive
 mkdrawing=$build/tools/mkdrawing
-for need in "$build/install/install" "$mkarchive" "$mkdrawing" "$build/tools/filedlg" "$build/quafile/libquafile.so"; do
+for need in "$build/install/install" "$build/unpack/unpack" "$mkarchive" "$mkdrawing" "$build/tools/filedlg" "$build/quafile/libquafile.so"; do
   [ -x "$need" ] || { echo "$0: $need is missing: build it first" >&2; exit 1; }
 done
-for tool in mkfs.fat mcopy; do
+for tool in mkfs.fat mcopy strip; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing: run tools/install-deps.sh" >&2; exit 1; }
 done
 
@@ -72,6 +74,7 @@ stand_in METAFILE.FLT "METAFILE.FLT: stand-in metafile export filter for QuarnDr
 
 cp "$build/quafile/libquafile.so" "$staging/QUAFILE.DLL"
 cp "$build/install/install" "$staging/INSTALL.EXE"
+strip -o "$staging/UNPACK.EXE" "$build/unpack/unpack"
 find "$staging" -type f -exec touch -d "$stamp" {} +
 
 # The diskettes' root files, by diskette. Every archive kind appears, and no member name twice:
@@ -82,7 +85,10 @@ declare -A archives=(
   [3]="SAMPLES.ZIP:LOGO.QDW,MAP.QDW,FLOWER.QDW,HOUSE.QDW CLIPART.ARC:CLOCK.EPS,HOUSE.PCX"
   [4]="FILTERS.ARC:EPS.FLT,PCX.FLT,TIFF.FLT EXPORT.LZH:METAFILE.FLT"
 )
-declare -A loose=([1]="INSTALL.EXE QUAFILE.DLL")
+# The installer runs the extractor on every root file but INSTALL.EXE and UNPACK.EXE.
+declare -A loose=([1]="INSTALL.EXE UNPACK.EXE QUAFILE.DLL")
+# Diskette 1 holds more than 1.44 MB with the extractor.
+declare -A kilobytes=([1]=2880 [2]=1440 [3]=1440 [4]=1440)
 # Each archive packed by a method of its kind, so that the extractor's decoders all take part.
 declare -A methods=([PROGRAMS.ZIP]=implode8k-lit [TOOLS.LZH]=lh1 [SETTINGS.ARC]=crunch8 [FONTS.LZH]=lh1
   [SYMBOLS.ARC]=squeeze [SAMPLES.ZIP]=shrink [CLIPART.ARC]=squash [FILTERS.ARC]=crunch8 [EXPORT.LZH]=lh1)
@@ -104,7 +110,7 @@ for n in 1 2 3 4; do
   done
   image=$out/images/disk$n.img
   SOURCE_DATE_EPOCH=$(date -d "$stamp" +%s) \
-    mkfs.fat -C -F 12 -i "1991051$n" -n "${labels[$n - 1]}" "$image" 1440 >/dev/null
+    mkfs.fat -C -F 12 -i "1991051$n" -n "${labels[$n - 1]}" "$image" "${kilobytes[$n]}" >/dev/null
   MTOOLS_SKIP_CHECK=1 mcopy -m -i "$image" "$disk"/* ::/
   folder_map+="${folder_map:+|}$disk,label=${labels[$n - 1]}"
   image_map+="${image_map:+|}$image"

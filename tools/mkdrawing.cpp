@@ -25,6 +25,7 @@ constexpr const char *kUsage =
     "  --version N         the prolog's format version (default 107)\n"
     "  --save-count N      the prolog's save count (default 1)\n"
     "  --no-preview        the prolog names no image header (offset 0)\n"
+    "  --depth N           the preview's rows in 1, 4, 8 or 24 bits a pixel (default 1)\n"
     "  For files that lie (tests): the header fields as written, the rows stay as drawn\n"
     "  --bmp-type N        the image header's type (default 1)\n"
     "  --header-offset N   the prolog's image header offset (default: where it is)\n"
@@ -236,7 +237,7 @@ std::optional<Picture> ReadImage(const std::string &path)
 struct Options {
     std::string out, picture = "shapes", image;
     int cx = 96, cy = 64;
-    long version = 107, saveCount = 1, bmpType = 1;
+    long version = 107, saveCount = 1, bmpType = 1, depth = 1;
     bool preview = true;
     std::optional<long> headerOffset, bitsOffset, width, height, widthBytes, planes, bitsPixel, truncate;
 };
@@ -251,15 +252,23 @@ void Put32(std::string &s, size_t at, long v)
     Put16(s, at, v & 0xFFFF), Put16(s, at + 2, (v >> 16) & 0xFFFF);
 }
 
-// The rows as the preview reads them: top row first, 32-bit padded, 0 for ink and 1 for paper,
-// so that turned upside down and inverted they show the picture upright, black on white.
-std::string Rows(const Picture &pic, size_t cbRow)
+// The rows as the preview reads them: top row first, 32-bit padded, colour 0 (white) for ink and
+// colour 1 (black) for paper, so that turned upside down and inverted they show the picture
+// upright, black on white. At 24 bits a pixel the colours are white and black themselves.
+std::string Rows(const Picture &pic, size_t cbRow, int depth)
 {
-    std::string rows(cbRow * pic.cy, '\xFF');
+    std::string rows(cbRow * pic.cy, '\0');
     for (int y = 0; y < pic.cy; ++y)
-        for (int x = 0; x < pic.cx; ++x)
-            if (pic.At(x, y))
-                rows[y * cbRow + x / 8] = static_cast<char>(rows[y * cbRow + x / 8] & ~(0x80 >> (x % 8)));
+        for (int x = 0; x < pic.cx; ++x) {
+            const bool ink = pic.At(x, y);
+            char *row = &rows[y * cbRow];
+            switch (depth) {
+            case 1: row[x / 8] = static_cast<char>(row[x / 8] | (ink ? 0 : 0x80 >> (x % 8))); break;
+            case 4: row[x / 2] = static_cast<char>(row[x / 2] | (ink ? 0 : (x % 2 ? 0x01 : 0x10))); break;
+            case 8: row[x] = ink ? 0 : 1; break;
+            default: row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = ink ? '\xFF' : '\0'; break;
+            }
+        }
     return rows;
 }
 
@@ -267,7 +276,7 @@ std::string Rows(const Picture &pic, size_t cbRow)
 std::string DrawingFile(const Options &o, const Picture &pic)
 {
     const std::string data = "QuarnDraw drawing data: 3 layers, 12 nodes, 1 font (stand-in records)\r\n";
-    const size_t cbRow = (static_cast<size_t>(pic.cx) + 31) / 32 * 4;
+    const size_t cbRow = (static_cast<size_t>(pic.cx) * o.depth + 31) / 32 * 4;
     const size_t offData = 69, offHeader = offData + data.size(), offRows = offHeader + 16;
     std::string file(69, '\0');
     file[0] = 'K', file[1] = 'S';
@@ -284,9 +293,9 @@ std::string DrawingFile(const Options &o, const Picture &pic)
     Put16(header, 6, o.height.value_or(pic.cy));
     Put16(header, 8, o.widthBytes.value_or(static_cast<long>(cbRow)));
     header[10] = static_cast<char>(o.planes.value_or(1));
-    header[11] = static_cast<char>(o.bitsPixel.value_or(1));
+    header[11] = static_cast<char>(o.bitsPixel.value_or(o.depth));
     Put32(header, 12, o.bitsOffset.value_or(static_cast<long>(offRows)));
-    file += header + Rows(pic, cbRow);
+    file += header + Rows(pic, cbRow, static_cast<int>(o.depth));
     if (o.truncate && static_cast<size_t>(*o.truncate) < file.size())
         file.resize(static_cast<size_t>(*o.truncate));
     return file;
@@ -315,7 +324,8 @@ int ParseOptions(int argc, char **argv, Options &o)
         {"--width", &Options::width}, {"--height", &Options::height}, {"--width-bytes", &Options::widthBytes},
         {"--planes", &Options::planes}, {"--bits-pixel", &Options::bitsPixel}, {"--truncate", &Options::truncate}};
     const std::map<std::string, long Options::*> numbers = {
-        {"--version", &Options::version}, {"--save-count", &Options::saveCount}, {"--bmp-type", &Options::bmpType}};
+        {"--version", &Options::version}, {"--save-count", &Options::saveCount}, {"--bmp-type", &Options::bmpType},
+        {"--depth", &Options::depth}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long v = 0;
@@ -342,6 +352,8 @@ int ParseOptions(int argc, char **argv, Options &o)
             return Usage(("bad option or value: " + arg).c_str());
         }
     }
+    if (o.depth != 1 && o.depth != 4 && o.depth != 8 && o.depth != 24)
+        return Usage("--depth takes 1, 4, 8 or 24");
     return o.out.empty() ? Usage("no output file") : 0;
 }
 

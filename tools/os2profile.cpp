@@ -93,8 +93,20 @@ int PrintGroups()
 
 }  // namespace
 
+// A damaged database is said so, never shown as an empty profile.
+bool ProfileReadable()
+{
+    char szWhy[1024];
+    if (Os2CheckProfile(szWhy, sizeof szWhy) == NO_ERROR)
+        return true;
+    std::fprintf(stderr, "os2profile: the profile database %s\n", Utf8(szWhy).c_str());
+    return false;
+}
+
 int main(int argc, char **argv)
 {
+    if ((argc == 1 || (argc == 2 && std::strcmp(argv[1], "--groups") == 0)) && !ProfileReadable())
+        return 1;
     if (argc == 1)
         return PrintProfile();
     if (argc == 2 && std::strcmp(argv[1], "--groups") == 0)

@@ -10,35 +10,54 @@ void reset_rle_stage(void) { vfRepeatPending = FALSE; }
 
 void put_rle_block(rle_state *p, const BYTE *pb, ULONG cb)
 {
-    while (cb != 0) {
-        if (!p->fRepeatPending) {
-            const BYTE *pbMarker = (const BYTE *)memchr(pb, RLE_MARKER, cb);
-            ULONG cbPlain = pbMarker != NULL ? (ULONG)(pbMarker - pb) : cb;
-            while (cbPlain != 0) {
-                USHORT cbRun = cbPlain > OUTPUT_BUFFER_SIZE ? (USHORT)OUTPUT_BUFFER_SIZE : (USHORT)cbPlain;
-                put_output_run(0, pb, cbRun);
-                p->bRepeatByte = pb[cbRun - 1];
-                pb += cbRun;
-                cb -= cbRun;
-                cbPlain -= cbRun;
-            }
-            if (cb == 0)
-                break;
-        }
+    const BYTE *const pbEnd = pb + cb;
+
+    if (pb != pbEnd && p->fRepeatPending)
         put_rle_byte(p, *pb++);
-        cb--;
+    while (pb != pbEnd) {
+        /* The plain stretch up to the next marker goes out whole. */
+        const BYTE *pbMarker = (const BYTE *)memchr(pb, RLE_MARKER, (size_t)(pbEnd - pb));
+        if (pbMarker == NULL)
+            pbMarker = pbEnd;
+        if (pbMarker != pb)
+            p->bRepeatByte = pbMarker[-1];
+        while (pb != pbMarker) {
+            ULONG cbRun = (ULONG)(pbMarker - pb);
+            if (cbRun > OUTPUT_BUFFER_SIZE)
+                cbRun = OUTPUT_BUFFER_SIZE;
+            put_output_run(0, pb, (USHORT)cbRun);
+            pb += cbRun;
+        }
+        if (pb == pbEnd)
+            break;
+        /* A marker and its count; a count in the next block waits for it. */
+        if (++pb == pbEnd) {
+            p->fRepeatPending = TRUE;
+            break;
+        }
+        BYTE bCount = *pb++;
+        if (bCount == 0)
+            put_output_byte(0, RLE_MARKER);
+        else
+            put_rle_repeat(p->bRepeatByte, (USHORT)(bCount - 1));
     }
 }
 
+/* The packed bytes go through the stage a block at a time, as they were read. */
 void arc_unpack_member(void)
 {
     rle_state rle = rle_begin();
 
     for (;;) {
-        BYTE b = read_member_byte();
-        if (end_of_input != 0)
+        if (buffered_count == 0 && refill_input() == 0) {
+            end_of_input = -1;
             break;
-        put_rle_byte(&rle, b);
+        }
+        const BYTE *pb = input_buffer + read_index;
+        USHORT cb = buffered_count;
+        read_index += cb;
+        buffered_count = 0;
+        put_rle_block(&rle, pb, cb);
     }
     rle_end(&rle);
 }

@@ -2,6 +2,8 @@
 #ifndef ARC_RLE_H
 #define ARC_RLE_H
 
+#include <string.h>
+
 #include "unpack.h"
 
 #define RLE_MARKER 0x90
@@ -24,6 +26,19 @@ static inline void rle_end(const rle_state *p)
     vbRepeatByte = p->bRepeatByte;
 }
 
+/* Writes cb (at most 254) copies of b (CRC-16 mode). */
+static inline void put_rle_repeat(BYTE b, USHORT cb)
+{
+    if (cb < OUTPUT_BUFFER_SIZE - output_fill) {
+        memset(output_buffer + output_fill, b, cb);
+        output_fill = (USHORT)(output_fill + cb);
+        output_count += cb;
+        return;
+    }
+    while (cb--)
+        put_output_byte(0, b);
+}
+
 /* Decodes one byte of the run-length code and writes what it stands for (CRC-16 mode). */
 static inline void put_rle_byte(rle_state *p, BYTE b)
 {
@@ -31,9 +46,8 @@ static inline void put_rle_byte(rle_state *p, BYTE b)
         p->fRepeatPending = FALSE;
         if (b == 0)
             put_output_byte(0, RLE_MARKER);
-        else
-            while (--b) /* the count includes the copy already written */
-                put_output_byte(0, p->bRepeatByte);
+        else /* the count includes the copy already written */
+            put_rle_repeat(p->bRepeatByte, (USHORT)(b - 1));
         return;
     }
     if (b == RLE_MARKER) {

@@ -15,6 +15,9 @@ ULONG total_length;
 
 static char (*s_pachArchiveList)[ARCHIVE_NAME_SIZE];
 static USHORT s_cArchives;
+static ULONG s_cArchivesLeftOut; /* found when the list was full */
+static BOOL sfb_Failed;          /* a member or an archive could not be read, tested or written */
+static BOOL sfb_NoArchive;       /* a file named was no archive */
 
 static const char *const s_apszUsage[] = {
     "Usage: Unbox2 [options] infile[.ext] [d:path\\] [file] ... ",
@@ -34,6 +37,10 @@ static const char *const s_apszUsage[] = {
 };
 
 void end_run(int iStatus) { exit(iStatus); }
+
+void note_failure(void) { sfb_Failed = TRUE; }
+void note_no_archive(void) { sfb_NoArchive = TRUE; }
+int run_status(void) { return sfb_Failed ? 2 : sfb_NoArchive ? 3 : 0; }
 
 USHORT archive_read(void *pBuf, USHORT cb)
 {
@@ -72,12 +79,16 @@ static void collect_archives(const char *pszSearch)
     HDIR hdir = HDIR_SYSTEM;
     USHORT cFound = 1;
 
-    if (pszSearch[0] == '\0' || s_cArchives == ARCHIVE_LIST_MAX)
+    if (pszSearch[0] == '\0')
         return;
     if (DosFindFirst(pszSearch, &hdir, FILE_NORMAL, &ffb, sizeof ffb, &cFound, 0) != NO_ERROR)
         return;
-    while (cFound == 1 && s_cArchives < ARCHIVE_LIST_MAX) {
-        snprintf(s_pachArchiveList[s_cArchives++], ARCHIVE_NAME_SIZE, "%s", ffb.achName);
+    /* Names past the list's end are counted, so that the run can say what it left out. */
+    while (cFound == 1) {
+        if (s_cArchives < ARCHIVE_LIST_MAX)
+            snprintf(s_pachArchiveList[s_cArchives++], ARCHIVE_NAME_SIZE, "%s", ffb.achName);
+        else
+            s_cArchivesLeftOut++;
         if (DosFindNext(hdir, &ffb, sizeof ffb, &cFound) != NO_ERROR)
             break;
     }
@@ -135,14 +146,19 @@ void process_archive(void)
     if (DosOpen(archive_path, &archive_handle, &usAction, 0, FILE_NORMAL, FILE_OPEN,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0) != NO_ERROR) {
         msg_printf("Unable to open input file %s\n", archive_path);
+        note_failure();
         return;
     }
     usKind = detect_archive_kind();
-    if (usKind == 0)
+    if (usKind == 0) {
         msg_printf("Error - file %s is not an .ARC, .ZIP, or .LZH file\n", archive_path);
-    else {
+        note_no_archive();
+    } else {
         const char *pszVerb = run_mode == 'V' ? "Listing" : run_mode == 'T' ? "Testing" : "Processing";
-        msg_printf("%s file: %s %c %s\n\n", pszVerb, archive_path, archive_comment[0] ? '-' : ' ', archive_comment);
+        /* The comment keeps its own line ends; names never break a line. */
+        msg_printf("%s file: %s %c ", pszVerb, archive_path, archive_comment[0] ? '-' : ' ');
+        msg_text(archive_comment);
+        msg_printf("\n\n");
         if (usKind == 1)
             zip_walk_members();
         else if (usKind == 2)
@@ -155,6 +171,7 @@ void process_archive(void)
 
 int unpack_main(int argc, char **argv)
 {
+    catch_signals();
     msg_printf("Unbox2 (tm) - An UnZIP/UnARC/UnLZH Utility for OS/2 - Ver. 1.7 - 09/21/89\n\n");
     if (argc < 2) {
         for (const char *pszLine : s_apszUsage)
@@ -183,5 +200,11 @@ int unpack_main(int argc, char **argv)
         process_archive();
         msg_printf("\n");
     }
-    return 0;
+    if (s_cArchivesLeftOut != 0) {
+        msg_printf("%lu more archive files were not processed: one run takes at most %u.\n",
+                   (unsigned long)s_cArchivesLeftOut, (unsigned)ARCHIVE_LIST_MAX);
+        note_failure();
+    }
+    check_signal();
+    return run_status();
 }

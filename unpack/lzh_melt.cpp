@@ -31,11 +31,19 @@ static USHORT sausParent[LZH_PARENT_SINK + 1];
 static BYTE sabDictionary[LZH_N];
 
 /* Bit input, most significant bit first: the next bit is bit 63 of the buffer. The member loop
-   works on a copy in locals, which no output byte can alias. */
+   works on a copy in locals, which no output byte can alias. Past the member's data the buffer is
+   filled with zero bytes, counted in cPad: while cBits is at least cPad, the codes taken so far
+   came from the data. */
 typedef struct tag_melt_bits {
     unsigned long long ullBuffer;
     USHORT cBits;
+    USHORT cPad;
 } melt_bits;
+
+/* Zero bits past the data that a last code may take: an encoder that leaves out the last
+   bits of its last code (they read as 0) still decodes. Beyond them the member ends, however
+   long its header says it is. */
+#define LZH_PAD_BITS 16
 
 static melt_bits sBits;
 
@@ -88,7 +96,7 @@ static constexpr lzh_initial_dictionary lzh_build_initial_dictionary()
 
 static constexpr lzh_initial_dictionary s_InitialDictionary = lzh_build_initial_dictionary();
 
-void lzh_reset_bits(void) { sBits = {0, 0}; }
+void lzh_reset_bits(void) { sBits = {0, 0, 0}; }
 
 /* Tops the buffer up with the bytes already read, then, where they run out, to more than 24
    bits through the reader; past the member's data the bytes read as 0. At most 63 bits are
@@ -102,6 +110,8 @@ static void lzh_fill_bits(melt_bits *pBits)
     }
     while (pBits->cBits <= 24) {
         BYTE b = end_of_input == 0 ? read_member_byte() : 0;
+        if (end_of_input != 0)
+            pBits->cPad += 8;
         pBits->ullBuffer |= (unsigned long long)b << (56 - pBits->cBits);
         pBits->cBits += 8;
     }
@@ -368,7 +378,8 @@ __attribute__((always_inline)) static inline ULONG lzh_decode_char(melt_bits *pB
         x = sausChild[x];
         while (x < LZH_T) {
             if (cBits == 0) {
-                *pBits = {ullBuffer, (USHORT)cBits};
+                pBits->ullBuffer = ullBuffer;
+                pBits->cBits = (USHORT)cBits;
                 lzh_fill_bits(pBits);
                 ullBuffer = pBits->ullBuffer;
                 cBits = pBits->cBits;
@@ -380,7 +391,8 @@ __attribute__((always_inline)) static inline ULONG lzh_decode_char(melt_bits *pB
             cBits--;
         }
     }
-    *pBits = {ullBuffer, (USHORT)cBits};
+    pBits->ullBuffer = ullBuffer;
+    pBits->cBits = (USHORT)cBits;
     if (sausFreq[LZH_ROOT] == LZH_MAX_FREQ) {
         /* The rebuild moves every node: the count starts from the leaf's new place. */
         lzh_rebuild_tree();
@@ -409,7 +421,8 @@ void melt_member(void)
 
     lzh_start_tree();
     memcpy(sabDictionary, s_InitialDictionary.ab, LZH_N);
-    while (ulRemaining != 0) {
+    /* Decoding ends at the member's length, or where the codes have used up its data. */
+    while (ulRemaining != 0 && bits.cBits + LZH_PAD_BITS >= bits.cPad) {
         ULONG y = lzh_decode_char(&bits);
         if (y < 256) {
             put_output_byte(0, (BYTE)y);

@@ -26,6 +26,14 @@ USHORT zip_bit_count;
 
 static USHORT s_usWriteError;      /* first failed write of the member, 0 if none */
 static char s_szResult[NAME_SIZE]; /* result text of finish_member_output */
+static char s_szTempPath[CCHMAXPATH]; /* the member's output until it is complete; "" if none */
+static BOOL sfb_OutputOpen;           /* output_handle is the temporary file's */
+static BOOL sfb_ClaimedName;          /* output_path was created empty for this member */
+
+/* The temporary file beside the target: a name no stored name can be made to meet while it is
+   in use, since it is created only where nothing of that name exists. */
+#define TEMP_PREFIX "~UNP"
+#define TEMP_TRIES 64
 
 #define ATTR_CLEARED (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM)
 
@@ -33,6 +41,7 @@ USHORT refill_input(void)
 {
     USHORT cbWant, cbRead = 0;
 
+    check_signal();
     if (packed_remaining == 0)
         return 0;
     cbWant = packed_remaining < INPUT_BUFFER_SIZE ? (USHORT)packed_remaining : INPUT_BUFFER_SIZE;
@@ -42,13 +51,8 @@ USHORT refill_input(void)
         return 0;
     }
     packed_remaining -= cbRead;
-    if (member_flags & 1) {
-        for (USHORT i = 0; i < cbRead; i++) {
-            BYTE bPlain = (BYTE)(input_buffer[i] ^ decrypt_byte());
-            update_keys(bPlain);
-            input_buffer[i] = bPlain;
-        }
-    }
+    if (member_flags & 1)
+        decrypt_block(input_buffer, cbRead);
     read_index = 0;
     buffered_count = cbRead;
     return cbRead;
@@ -79,6 +83,7 @@ void update_output_crc(SHORT sMode)
 
 void flush_output(SHORT sMode)
 {
+    check_signal();
     update_output_crc(sMode);
     if (sMode < 0) {
         write_output(output_buffer, OUTPUT_BUFFER_SIZE - OUTPUT_WINDOW_KEEP);
@@ -163,7 +168,7 @@ void zip_copy_match(SHORT sMode, USHORT usFrom, ULONG ulCount)
     }
 }
 
-/* Stored members: whole blocks from the input buffer to the output buffer. */
+/* Stored members: each block read is summed and written where it was read, never copied. */
 static void copy_stored(SHORT sMode)
 {
     for (;;) {
@@ -171,16 +176,16 @@ static void copy_stored(SHORT sMode)
             end_of_input = -1;
             return;
         }
-        USHORT cb = buffered_count, cbRoom = (USHORT)(OUTPUT_BUFFER_SIZE - output_fill);
-        if (cb > cbRoom)
-            cb = cbRoom;
-        memcpy(output_buffer + output_fill, input_buffer + read_index, cb);
+        const BYTE *pb = input_buffer + read_index;
+        USHORT cb = buffered_count;
+        if (sMode != 0)
+            crc32_register = crc32_update(crc32_register, pb, cb);
+        else
+            crc16_register = crc16_update(crc16_register, pb, cb);
+        write_output(pb, cb);
         read_index += cb;
-        buffered_count -= cb;
-        output_fill += cb;
+        buffered_count = 0;
         output_count += cb;
-        if (output_fill == OUTPUT_BUFFER_SIZE)
-            flush_output(sMode);
     }
 }
 
@@ -219,13 +224,6 @@ BOOL check_existing_file(USHORT usDate, USHORT usTime)
     return FALSE;
 }
 
-static USHORT open_output_file(void)
-{
-    USHORT usAction;
-    return DosOpen(output_path, &output_handle, &usAction, 0, FILE_NORMAL, FILE_CREATE | FILE_TRUNCATE,
-                   OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, 0);
-}
-
 static BOOL is_separator(char c) { return c == '\\' || c == '/'; }
 
 /* Creates every directory on the way to output_path; failures are left to the open that follows. */
@@ -258,24 +256,101 @@ static void make_output_dirs(void)
     }
 }
 
+/* Opens output_path for writing without changing it, creating it empty when it does not exist:
+   its name, its folders and its write protection are then known to allow the member. */
+static USHORT claim_output_name(void)
+{
+    HFILE hf;
+    USHORT usAction = 0, rc;
+
+    rc = DosOpen(output_path, &hf, &usAction, 0, FILE_NORMAL, FILE_OPEN | FILE_CREATE,
+                 OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, 0);
+    if (rc != NO_ERROR)
+        return rc;
+    sfb_ClaimedName = usAction == FILE_CREATED;
+    DosClose(hf);
+    return NO_ERROR;
+}
+
+/* Creates the temporary file in output_path's folder, under the first free name. It has the
+   member's extension (of up to three characters, else .TMP), since the system gives a new file
+   what its extension asks for (a program may be started). */
+static USHORT open_temp_file(void)
+{
+    USHORT cbDir = 0, usAction, rc = ERROR_OPEN_FAILED;
+    const char *pszExt = ".TMP";
+
+    for (USHORT i = 0; output_path[i]; i++)
+        if (is_separator(output_path[i]) || output_path[i] == ':')
+            cbDir = (USHORT)(i + 1);
+    const char *pchDot = strrchr(output_path + cbDir, '.');
+    if (pchDot != NULL && pchDot != output_path + cbDir && strlen(pchDot) >= 2 && strlen(pchDot) <= 4)
+        pszExt = pchDot;
+    for (USHORT i = 0; i < TEMP_TRIES; i++) {
+        snprintf(s_szTempPath, sizeof s_szTempPath, "%.*s" TEMP_PREFIX "%04X%s", (int)cbDir, output_path, i, pszExt);
+        rc = DosOpen(s_szTempPath, &output_handle, &usAction, 0, FILE_NORMAL,
+                     OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE,
+                     0);
+        if (rc == NO_ERROR) {
+            sfb_OutputOpen = TRUE;
+            return NO_ERROR;
+        }
+        if (rc != ERROR_OPEN_FAILED)
+            break;
+    }
+    s_szTempPath[0] = '\0';
+    return rc;
+}
+
+void discard_output(void)
+{
+    if (sfb_OutputOpen)
+        DosClose(output_handle);
+    sfb_OutputOpen = FALSE;
+    if (s_szTempPath[0])
+        DosDelete(s_szTempPath, 0);
+    s_szTempPath[0] = '\0';
+    if (sfb_ClaimedName)
+        DosDelete(output_path, 0);
+    sfb_ClaimedName = FALSE;
+}
+
 SHORT create_output_file(BOOL fClearAttributes)
 {
     FILEFINDBUF ffb;
     USHORT rc;
 
+    sfb_ClaimedName = FALSE;
     if (fClearAttributes && find_output_file(&ffb) && (ffb.attrFile & ATTR_CLEARED))
         DosSetFileMode(output_path, (USHORT)(ffb.attrFile & ~ATTR_CLEARED & ~FILE_DIRECTORY), 0);
-    rc = open_output_file();
-    if (rc == NO_ERROR) {
-        strcpy(member_name, output_path);
-        return 0;
-    }
+    rc = claim_output_name();
     if ((rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILENAME_EXCED_RANGE) && keep_dirs) {
         make_output_dirs();
         strcpy(member_name, output_path);
-        return open_output_file() == NO_ERROR ? 0 : -1;
+        rc = claim_output_name();
     }
-    return -1;
+    if (rc != NO_ERROR)
+        return -1;
+    if (open_temp_file() != NO_ERROR) {
+        discard_output();
+        return -1;
+    }
+    strcpy(member_name, output_path);
+    return 0;
+}
+
+/* The complete temporary file takes the member's name, in place of the file there. */
+static USHORT put_output_in_place(void)
+{
+    USHORT rc;
+
+    DosDelete(output_path, 0);
+    rc = DosMove(s_szTempPath, output_path, 0);
+    if (rc == NO_ERROR) {
+        s_szTempPath[0] = '\0';
+        sfb_ClaimedName = FALSE;
+    }
+    return rc;
 }
 
 const char *finish_member_output(USHORT usDate, USHORT usTime, BOOL fCrcOk)
@@ -294,12 +369,17 @@ const char *finish_member_output(USHORT usDate, USHORT usTime, BOOL fCrcOk)
         fst.ftimeLastWrite.hours = usTime >> 11;
         DosSetFileInfo(output_handle, FIL_STANDARD, (PBYTE)&fst, 12);
         rc = DosClose(output_handle);
+        sfb_OutputOpen = FALSE;
+        /* Output that did not reach the disk whole never takes the member's name. */
         if (rc != NO_ERROR) {
+            discard_output();
             snprintf(s_szResult, sizeof s_szResult, "Error (%u) closing file", (unsigned)rc);
             return s_szResult;
         }
-        /* A write that failed is no success, whatever the CRC of the decoded bytes says. */
+        if (s_usWriteError == 0)
+            s_usWriteError = put_output_in_place();
         if (s_usWriteError != 0) {
+            discard_output();
             snprintf(s_szResult, sizeof s_szResult, "Error (%u) writing file", (unsigned)s_usWriteError);
             return s_szResult;
         }
@@ -339,12 +419,17 @@ void run_member_sequence(const member_job *pJob)
     const char *pszVerb = "Testing";
     BOOL fCrcOk;
 
+    check_signal();
     if (run_mode != 'O' && run_mode != 'T' && !check_existing_file(pJob->usDate, pJob->usTime))
         return;
     begin_member_io(pJob);
     if (run_mode != 'T') {
         if (create_output_file(pJob->fClearAttributes) != 0) {
+            USHORT cch = (USHORT)strlen(output_path);
             msg_printf("\nUnable to create output file %s\n", output_path);
+            /* A stored folder has no file to write: that is no failure. */
+            if (cch == 0 || output_path[cch - 1] != '\\')
+                note_failure();
             return;
         }
         pszVerb = pJob->pszVerb;
@@ -352,10 +437,9 @@ void run_member_sequence(const member_job *pJob)
     msg_printf("%s %s ", pszVerb, member_name);
     if (pJob->pfnDecode == NULL) {
         msg_printf("-  Unknown method - File not procsesed\n");
-        if (run_mode != 'T') {
-            DosClose(output_handle);
-            DosDelete(member_name, 0);
-        }
+        note_failure();
+        if (run_mode != 'T')
+            discard_output();
         return;
     }
     pJob->pfnDecode();
@@ -364,8 +448,14 @@ void run_member_sequence(const member_job *pJob)
         fCrcOk = (ULONG)~crc32_register == pJob->ulStoredCrc;
     else
         fCrcOk = crc16_register == (USHORT)pJob->ulStoredCrc;
+    /* Output shorter or longer than the header says is damage, whatever the CRC of it says. */
+    if (output_count != pJob->ulLength)
+        fCrcOk = FALSE;
     const char *pszResult = finish_member_output(pJob->usDate, pJob->usTime, fCrcOk);
-    if (run_mode != 'T' && pJob->fSetAttributes)
+    BOOL fWritten = strncmp(pszResult, "Error (", 7) != 0; /* a file that was not written is not there */
+    if (run_mode != 'T' && pJob->fSetAttributes && fWritten)
         DosSetFileMode(member_name, pJob->usAttributes, 0);
+    if (strcmp(pszResult, "ok") != 0)
+        note_failure();
     msg_printf("- %s\n", pszResult);
 }

@@ -57,6 +57,7 @@ BOOL build_output_path(const char *pszStoredName, BOOL fKeepPath)
         if (run_mode == 'T')
             return TRUE;
         msg_printf("%*.*s%s - name too long - skipped.\n", usWidth, usWidth, " ", pszStoredName);
+        note_failure();
         return FALSE;
     }
     return TRUE;

@@ -4,6 +4,7 @@
 
 #include <os2.h>
 
+#include <signal.h>
 #include <string.h>
 
 #define INPUT_BUFFER_SIZE 16384
@@ -50,8 +51,33 @@ USHORT savings_percent(ULONG ulPacked, ULONG ulLength);
 /* Month, day, year, hour, minute, seconds of a packed DOS date and time, for "%2u/%2.2u/%2.2u". */
 void split_dos_date_time(USHORT usDate, USHORT usTime, USHORT ausOut[6]);
 
-/* Formatted output to standard output, through the kernel (code page 850 to the console). */
+/* Formatted output to standard output, through the kernel (code page 850 to the console). What
+   a %s puts in is a name, whose control bytes the console shows as glyphs. */
 void msg_printf(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
+/* A text from outside that may keep its line ends (an archive comment). */
+void msg_text(const char *pszText);
+
+/* ---- how the run ends ---- */
+
+/* A member or an archive could not be read, tested or written: the run ends with status 2. */
+void note_failure(void);
+/* A named file is no archive: status 3 when nothing failed. */
+void note_no_archive(void);
+/* 0, 2 or 3, as the run has gone so far. */
+int run_status(void);
+
+/* The signal (SIGINT, SIGTERM) that came while the run could not stop, 0 if none. */
+extern volatile sig_atomic_t pending_signal;
+/* SIGXFSZ ignored (a write beyond the file-size limit fails), SIGINT and SIGTERM held. */
+void catch_signals(void);
+/* Removes the output of the member being written, writes out the console, ends by the signal. */
+void end_on_signal(void) __attribute__((noreturn));
+/* Where the run may stop: a held signal ends it here. */
+static inline void check_signal(void)
+{
+    if (pending_signal != 0)
+        end_on_signal();
+}
 
 /* Reads exactly cb bytes from the archive; returns the count read. */
 USHORT archive_read(void *pBuf, USHORT cb);
@@ -167,6 +193,8 @@ void copy_stored_crc32(void);
 
 void update_keys(BYTE c);
 BYTE decrypt_byte(void);
+/* Deciphers cb bytes in place, as decrypt_byte and update_keys would byte by byte. */
+void decrypt_block(BYTE *pb, USHORT cb);
 void set_initial_zip_keys(const char *pszPassword);
 
 /* What a walker knows about one selected member, for the shared member sequence. */
@@ -200,8 +228,14 @@ BOOL build_output_path(const char *pszStoredName, BOOL fKeepPath);
 void run_member_sequence(const member_job *pJob);
 
 BOOL check_existing_file(USHORT usDate, USHORT usTime);
+/* Claims output_path (created empty when new, so that its name is known to be good) and opens
+   a temporary file beside it, which takes the name when the member is complete. */
 SHORT create_output_file(BOOL fClearAttributes);
+/* Flushes, time-stamps and closes the output; a complete file takes output_path, one whose
+   write failed is removed. Returns the result text. */
 const char *finish_member_output(USHORT usDate, USHORT usTime, BOOL fCrcOk);
+/* Closes and removes the temporary file, and output_path when this member created it. */
+void discard_output(void);
 
 /* ---- shared by the ZIP decoders ---- */
 

@@ -4,6 +4,7 @@
 #include "zip_unreduce.h"
 #include "zip_unshrink.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #define END_SEARCH_SIZE 5120
@@ -19,9 +20,9 @@
 static const BYTE s_abCentralSig[4] = {0x50, 0x4B, 0x01, 0x02};
 static const BYTE s_abEndSig[4] = {0x50, 0x4B, 0x05, 0x06};
 
-static const char s_szListHeader[] =
-    "  Size     Method    Length    %     Date      Time       Name\n"
-    "--------  --------  --------  ---  --------  --------  ------------";
+#define ZIP_LIST_HEADER                                                                                   \
+    "  Size     Method    Length    %%     Date      Time       Name\n"                                    \
+    "--------  --------  --------  ---  --------  --------  ------------"
 
 typedef struct tag_zip_method {
     const char *pszLabel; /* 8 characters for the listing */
@@ -52,6 +53,7 @@ typedef struct tag_zip_member {
     ULONG ulLength;
     USHORT usAttributes;
     BOOL fNameCut; /* the stored name was longer than member_name holds */
+    ULONG ulStart, ulEnd; /* the local header and data in the archive */
 } zip_member;
 
 static zip_member sMember;
@@ -65,7 +67,49 @@ static BOOL read_at(ULONG ulPos, void *pBuf, USHORT cb)
     return archive_seek(ulPos) == NO_ERROR && archive_read(pBuf, cb) == cb;
 }
 
-static void print_invalid_header(void) { msg_printf("\nInvalid header detected - error in ZIP file!\n"); }
+static void print_invalid_header(void)
+{
+    msg_printf("\nInvalid header detected - error in ZIP file!\n");
+    note_failure();
+}
+
+/* Where the members walked so far lie, from local header to data end, sorted and apart: an entry
+   that points into one of them again is refused, so that no data is read twice. */
+typedef struct tag_zip_span {
+    ULONG ulStart, ulEnd;
+} zip_span;
+
+static zip_span *spSpans;
+static ULONG scSpans, scSpansRoom;
+
+/* Takes the span of the member just read; FALSE when it meets one taken before. */
+static BOOL take_member_span(ULONG ulStart, ULONG ulEnd)
+{
+    ULONG ulLow = 0, ulHigh = scSpans;
+
+    while (ulLow < ulHigh) {
+        ULONG ulMid = ulLow + (ulHigh - ulLow) / 2;
+        if (spSpans[ulMid].ulEnd <= ulStart)
+            ulLow = ulMid + 1;
+        else
+            ulHigh = ulMid;
+    }
+    if (ulLow < scSpans && spSpans[ulLow].ulStart < ulEnd)
+        return FALSE;
+    if (scSpans == scSpansRoom) {
+        ULONG cNew = scSpansRoom ? scSpansRoom * 2 : 256;
+        zip_span *pNew = (zip_span *)realloc(spSpans, cNew * sizeof *spSpans);
+        if (pNew == NULL)
+            return TRUE; /* no room to remember it: the walk goes on unguarded */
+        spSpans = pNew;
+        scSpansRoom = cNew;
+    }
+    memmove(spSpans + ulLow + 1, spSpans + ulLow, (scSpans - ulLow) * sizeof *spSpans);
+    spSpans[ulLow].ulStart = ulStart;
+    spSpans[ulLow].ulEnd = ulEnd;
+    scSpans++;
+    return TRUE;
+}
 
 static const zip_method *method_row(USHORT usMethod)
 {
@@ -145,6 +189,10 @@ static BOOL read_member_headers(const BYTE *abCentral)
     sMember.usAttributes = get16(abCentral + 34);
     cbName = get16(abLocal + 22);
     cbExtra = get16(abLocal + 24);
+    sMember.ulStart = ulLocal;
+    sMember.ulEnd = ulLocal + LOCAL_HEADER_SIZE + cbName + cbExtra + sMember.ulPacked;
+    if (sMember.ulEnd < ulLocal) /* past 4 GiB: to the end of what an offset can reach */
+        sMember.ulEnd = 0xFFFFFFFFUL;
     if (!read_member_name(cbName))
         return FALSE;
     /* An extra field past the end leaves no member data: the decoders see its end at once. */
@@ -156,7 +204,7 @@ static void zip_list_member(void)
     USHORT aus[6];
 
     if (member_count == 0)
-        msg_printf("%s\n", s_szListHeader);
+        msg_printf(ZIP_LIST_HEADER "\n");
     member_count++;
     split_dos_date_time(sMember.usDate, sMember.usTime, aus);
     msg_printf("%8lu  %8.8s  %8lu  %2.2u%c  %2u/%2.2u/%2.2u  %2u:%2.2u:%2.2u  %s\n", (unsigned long)sMember.ulPacked,
@@ -198,6 +246,7 @@ static void print_skipped(const char *pszWhy)
 {
     int iWidth = run_mode == 'T' ? 8 : 12;
     msg_printf("%*.*s%s - %s - skipped.\n", iWidth, iWidth, " ", member_name, pszWhy);
+    note_failure();
 }
 
 static void zip_extract_member(void)
@@ -243,6 +292,7 @@ void zip_walk_members(void)
 {
     BYTE abSig[4], abCentral[CENTRAL_REST_SIZE];
 
+    scSpans = 0;
     for (;;) {
         if (!read_at(header_position, abSig, 4))
             return;
@@ -250,6 +300,11 @@ void zip_walk_members(void)
             break;
         if (archive_read(abCentral, CENTRAL_REST_SIZE) != CENTRAL_REST_SIZE || !read_member_headers(abCentral)) {
             print_invalid_header();
+            return;
+        }
+        if (!take_member_span(sMember.ulStart, sMember.ulEnd)) {
+            msg_printf("\nOverlapping member %s detected - error in ZIP file!\n", member_name);
+            note_failure();
             return;
         }
         if (member_selected(member_name)) {

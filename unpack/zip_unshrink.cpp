@@ -18,6 +18,24 @@ static BYTE sabSuffix[SHRINK_CODES];
 static BYTE sabStack[SHRINK_CODES];
 static USHORT susCodeSize;
 static USHORT susNextFree;
+/* The free codes in ascending order, then SHRINK_CODES; spusNextFree points at susNextFree. Codes
+   are freed only by a partial clearing, which makes the list again, and taken only as the next
+   free one, so the next free code after a new entry is always the next in the list. */
+static USHORT sausFreeCodes[SHRINK_CODES - SHRINK_FIRST_FREE + 1];
+static const USHORT *spusNextFree;
+
+/* The list of the codes that are free now. */
+static void list_free_codes(void)
+{
+    ULONG n = 0;
+    for (ULONG ul = SHRINK_FIRST_FREE; ul < SHRINK_CODES; ul++) {
+        sausFreeCodes[n] = (USHORT)ul;
+        n += sausPrefix[ul] == SHRINK_FREE;
+    }
+    sausFreeCodes[n] = SHRINK_CODES;
+    spusNextFree = sausFreeCodes;
+    susNextFree = sausFreeCodes[0];
+}
 
 static void reset_shrink_tables(void)
 {
@@ -28,20 +46,14 @@ static void reset_shrink_tables(void)
         sabSuffix[us] = (BYTE)us;
     }
     susCodeSize = 9;
-    susNextFree = SHRINK_FIRST_FREE;
+    list_free_codes();
 }
 
-static inline USHORT first_free_from(USHORT usCode)
-{
-    while (sausPrefix[usCode] != SHRINK_FREE)
-        usCode++;
-    return usCode;
-}
-
-/* A code's string is the same from the moment it is known until the next partial clearing: only
-   free codes are defined between clearings, and a chain that ends holds none. So a string is
-   remembered when a chain gave it, or when a new code is its parent's string and one more byte,
-   the parent's string being exactly what was written for it; every clearing forgets them all. */
+/* A code's string is the same from the moment it is known until a partial clearing frees it or
+   a link of its chain: only free codes are defined between clearings, and a chain that ends holds
+   none. So a string is remembered when a chain gave it, or when a new code is its parent's string
+   and one more byte, the parent's string being exactly what was written for it; a clearing
+   forgets the strings of the codes it frees, or all of them where a kept chain may lose a link. */
 static void start_strings(void)
 {
     start_string_window(1, NULL);
@@ -52,20 +64,33 @@ static void start_strings(void)
 static void partial_clear(void)
 {
     USHORT us;
+    /* With no code in use from the next free one on, a code that stays keeps its whole chain
+       (each link is some kept code's prefix), so its string stays what it was. Otherwise a kept
+       code above the next free one may lose a link, and every string is forgotten. */
+    BOOL fChainsKept = TRUE;
 
+    for (us = susNextFree; us < SHRINK_CODES && fChainsKept; us++)
+        fChainsKept = sausPrefix[us] == SHRINK_FREE;
     for (us = SHRINK_FIRST_FREE; us < susNextFree; us++)
         sausPrefix[us] |= SHRINK_MARK;
+    /* A code in use has a prefix below SHRINK_CODES; unmarking one below 257 changes nothing but
+       the escape's entry, which is no code and is set free again. */
     for (us = SHRINK_FIRST_FREE; us < susNextFree; us++) {
-        USHORT usParent = sausPrefix[us] & ~SHRINK_MARK;
-        if (usParent >= SHRINK_FIRST_FREE && usParent < SHRINK_CODES)
-            sausPrefix[usParent] &= ~SHRINK_MARK;
+        USHORT usPrefix = sausPrefix[us];
+        if (usPrefix != SHRINK_FREE)
+            sausPrefix[usPrefix & ~SHRINK_MARK] &= ~SHRINK_MARK;
     }
+    sausPrefix[SHRINK_ESCAPE] = SHRINK_FREE;
     /* Free codes hold SHRINK_FREE, which has the mark bit too: they stay free. Written without
        a branch, the loop is done many codes at a time. */
-    for (us = SHRINK_FIRST_FREE; us < susNextFree; us++)
-        sausPrefix[us] = (sausPrefix[us] & SHRINK_MARK) ? SHRINK_FREE : sausPrefix[us];
-    susNextFree = first_free_from(SHRINK_FIRST_FREE);
-    forget_strings(SHRINK_ESCAPE);
+    for (us = SHRINK_FIRST_FREE; us < susNextFree; us++) {
+        BOOL fFreed = (sausPrefix[us] & SHRINK_MARK) != 0;
+        sausPrefix[us] = fFreed ? SHRINK_FREE : sausPrefix[us];
+        known_strings[us] = fFreed ? 0 : known_strings[us];
+    }
+    list_free_codes();
+    if (!fChainsKept)
+        forget_strings(SHRINK_ESCAPE);
 }
 
 /* Acts on the code after an escape; FALSE when it asks for more than 13 bits. */
@@ -135,6 +160,7 @@ void unshrink_member(void)
        them. */
     ULONG ulFill = string_window_fill;
     ULONG ulNextFree = susNextFree;
+    const USHORT *pusNextFree = spusNextFree;
     USHORT cCodeBits = susCodeSize;
     for (;;) {
         usCode = zip_take_bits(&bits, cCodeBits);
@@ -143,8 +169,10 @@ void unshrink_member(void)
         if (usCode == SHRINK_ESCAPE) {
             BOOL fCleared = FALSE;
             susNextFree = (USHORT)ulNextFree;
+            spusNextFree = pusNextFree;
             BOOL fGoOn = shrink_escape(&bits, &fCleared);
             ulNextFree = susNextFree;
+            pusNextFree = spusNextFree;
             cCodeBits = susCodeSize;
             if (!fGoOn) {
                 end_of_input = -1;
@@ -189,7 +217,7 @@ void unshrink_member(void)
                 known_strings[ulNew] = known_string(ulPreviousAt, cbPrevious + 1);
                 fExact = fExact || ulNew == usCode;
             }
-            ulNextFree = first_free_from((USHORT)ulNew);
+            ulNextFree = *++pusNextFree;
         }
         usPrevious = usCode;
         ulPreviousAt = ulFill;
@@ -199,5 +227,6 @@ void unshrink_member(void)
     }
     string_window_fill = ulFill;
     susNextFree = (USHORT)ulNextFree;
+    spusNextFree = pusNextFree;
     send_string_window();
 }

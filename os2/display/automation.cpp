@@ -4,15 +4,19 @@
 #include "display/keys.h"
 #include "display/screenshot.h"
 #include "display/transcript.h"
+#include "display/unanswered.h"
 #include "kernel/codepage.h"
+#include "kernel/start_paths.h"
 #include "os2_dos.h"
 #include "os2_host.h"
 #include "win/input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace os2::display {
@@ -132,6 +136,34 @@ void Press(HWND hwndButton)
     win::WaitIdle();
 }
 
+// What a person's click does to a control, done by the control's own thread as a posted message
+// would be: the step is done once it has run, or once it opened a modal box (the box is the next
+// step's business). Fails only when the thread never got to it in time.
+StepResult ActOnWindowThread(std::chrono::milliseconds timeout, HWND hwnd, std::function<void()> act,
+                             const std::string &what)
+{
+    struct Progress {
+        std::atomic<bool> fStarted{false}, fFinished{false};
+    };
+    auto progress = std::make_shared<Progress>();
+    bool fPosted = win::PostCall(hwnd, [progress, act = std::move(act)] {
+        progress->fStarted = true;
+        act();
+        progress->fFinished = true;
+    });
+    if (!fPosted)
+        return Failed(what + " awaited, shown no such window");
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        win::WaitIdle();
+        if (progress->fFinished || (progress->fStarted && win::AllIdle()))
+            return Done();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Failed(what + " awaited, shown " + Describe(Active()));
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
 void Inject(const KeyStroke &key) { win::InjectChar(key.fs, key.chr, key.vkey); }
 
 // Polls until ready() holds, with the input router idle in between; then the step is done.
@@ -160,6 +192,8 @@ std::string VolumeLabel(char chDrive)
         label.assign(fsi.szVolLabel, strnlen(fsi.szVolLabel, std::min<size_t>(fsi.cch, sizeof fsi.szVolLabel)));
     return label;
 }
+
+Automation::Automation() { NoteAutomation(); }
 
 void Automation::SetTimeout(double seconds)
 {
@@ -242,8 +276,15 @@ StepResult Automation::Type(USHORT id, const std::string &text)
         [&] { return "entry field " + std::to_string(id); });
     if (!r)
         return r;
-    WinSetFocus(HWND_DESKTOP, hwndField);
-    WinSendMsg(hwndField, EM_SETSEL, MPFROM2SHORT(0, WinQueryWindowTextLength(hwndField)), MPVOID);
+    r = ActOnWindowThread(
+        timeout_, hwndField,
+        [hwndField] {
+            WinSetFocus(HWND_DESKTOP, hwndField);
+            WinSendMsg(hwndField, EM_SETSEL, MPFROM2SHORT(0, WinQueryWindowTextLength(hwndField)), MPVOID);
+        },
+        "the focus in entry field " + std::to_string(id));
+    if (!r)
+        return r;
     for (char ch : Cp850(text))
         win::InjectChar(KC_CHAR, static_cast<UCHAR>(ch), 0);
     win::WaitIdle();
@@ -276,9 +317,9 @@ StepResult Automation::Select(USHORT id, const std::string &item)
             return index >= 0;
         },
         [&] { return "item " + TranscriptQuote(cp850) + " in list box " + std::to_string(id); });
-    if (r)
-        WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
-    return r;
+    return r ? SelectAsClicked(hwndList, index,
+                               "the selection of " + TranscriptQuote(cp850) + " in list box " + std::to_string(id))
+             : r;
 }
 
 StepResult Automation::Select(USHORT id, int index)
@@ -292,9 +333,21 @@ StepResult Automation::Select(USHORT id, int index)
                    index < SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
         },
         [&] { return "item #" + std::to_string(index) + " in list box " + std::to_string(id); });
-    if (r)
-        WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
-    return r;
+    return r ? SelectAsClicked(hwndList, static_cast<SHORT>(index),
+                               "the selection of item #" + std::to_string(index) + " in list box " + std::to_string(id))
+             : r;
+}
+
+// A click gives the list box the focus, then selects: a key after it moves from that item.
+StepResult Automation::SelectAsClicked(HWND hwndList, SHORT index, const std::string &what)
+{
+    return ActOnWindowThread(
+        timeout_, hwndList,
+        [hwndList, index] {
+            WinSetFocus(HWND_DESKTOP, hwndList);
+            WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
+        },
+        what);
 }
 
 // A double-click selects the item and tells the owner, as the list box does. Posted: the owner
@@ -352,7 +405,9 @@ StepResult Automation::Eject(char drive)
 StepResult Automation::Screenshot(const std::string &path)
 {
     win::WaitIdle();
-    return WriteScreenshot(path) ? Done() : Failed("screenshot " + path + " awaited, shown no writable file");
+    // Relative to where the program was started: the working directory follows the emulated one.
+    return WriteScreenshot(FromStartDirectory(path)) ? Done()
+                                                     : Failed("screenshot " + path + " awaited, shown no writable file");
 }
 
 }  // namespace os2::display

@@ -20,6 +20,9 @@ struct StepResult {
 // (polling every 10 ms, the router idle in between) until it can be done or the timeout passes.
 class Automation {
 public:
+    // A program with an Automation has a person: the headless watch (unanswered.h) stands down.
+    Automation();
+
     void SetTimeout(double seconds);
 
     StepResult WaitDialog(USHORT id);
@@ -38,6 +41,8 @@ public:
     StepResult Screenshot(const std::string &path);
 
 private:
+    StepResult SelectAsClicked(HWND hwndList, SHORT index, const std::string &what);
+
     std::chrono::milliseconds timeout_{10000};
 };
 

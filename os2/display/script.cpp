@@ -3,12 +3,15 @@
 
 #include "display/keys.h"
 #include "display/screenshot.h"
+#include "kernel/start_paths.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -297,6 +300,70 @@ std::optional<ScriptStep> ParseLine(const std::string &line, int lineNo, std::st
     return std::nullopt;
 }
 
+// Ends the program with status 70 when a step has not come back long after its timeout: a
+// step that waits on a program that never answers must not hang the run.
+class StepWatch {
+public:
+    explicit StepWatch(std::string path) : state_(std::make_shared<State>())
+    {
+        state_->path = std::move(path);
+        std::thread([state = state_] { Watch(*state); }).detach();
+    }
+    ~StepWatch()
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->fDone = true;
+        state_->cv.notify_all();
+    }
+    StepWatch(const StepWatch &) = delete;
+    StepWatch &operator=(const StepWatch &) = delete;
+
+    void Begin(const ScriptStep &step)
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->line = step.line;
+        state_->deadline = std::chrono::steady_clock::now() + kGrace +
+                           std::chrono::milliseconds(static_cast<long long>(state_->seconds * 1000.0));
+        if (step.kind == Kind::Timeout)
+            state_->seconds = step.seconds;
+    }
+    void End()
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->line = 0;
+    }
+
+private:
+    static constexpr auto kGrace = std::chrono::seconds(2);
+
+    struct State {
+        std::string path;
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool fDone = false;
+        int line = 0;
+        double seconds = 10;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
+    static void Watch(State &state)
+    {
+        std::unique_lock lock(state.mutex);
+        while (!state.fDone) {
+            if (state.line != 0 && std::chrono::steady_clock::now() >= state.deadline) {
+                std::fprintf(stderr, "script:%d: the step did not finish in time: the program does not answer\n",
+                             state.line);
+                WriteScreenshot(state.path + ".failed.png");
+                std::fflush(nullptr);
+                std::_Exit(70);
+            }
+            state.cv.wait_for(lock, std::chrono::milliseconds(100));
+        }
+    }
+
+    std::shared_ptr<State> state_;
+};
+
 }  // namespace
 
 ParsedScript ParseScript(const std::string &source)
@@ -347,8 +414,9 @@ StepResult RunStep(Automation &automation, const ScriptStep &step)
     return {false, "unknown step"};
 }
 
-bool RunScript(const std::string &path)
+bool RunScript(const std::string &scriptPath)
 {
+    const std::string path = FromStartDirectory(scriptPath);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "script:0: the script %s cannot be read\n", path.c_str());
@@ -362,8 +430,12 @@ bool RunScript(const std::string &path)
         return false;
     }
     Automation automation;
+    StepWatch watch(path);
     for (const ScriptStep &step : script.steps) {
-        if (StepResult r = RunStep(automation, step); !r) {
+        watch.Begin(step);
+        StepResult r = RunStep(automation, step);
+        watch.End();
+        if (!r) {
             std::fprintf(stderr, "script:%d: %s\n", step.line, r.failure.c_str());
             WriteScreenshot(path + ".failed.png");
             return false;

@@ -403,23 +403,24 @@ bool StartDisplayThread(const SdlCalls &sdl, std::string &error)
 
 }  // namespace
 
-void StartWindowDisplayIfAvailable()
+bool StartWindowDisplayIfAvailable()
 {
     const DisplayChoice choice = ChooseDisplay(std::getenv("OS2_DISPLAY"), std::getenv("DISPLAY"),
                                                std::getenv("WAYLAND_DISPLAY"));
     if (!choice.warning.empty())
         std::fprintf(stderr, "%s: the display is chosen as without it\n", choice.warning.c_str());
     if (!choice.fWindow)
-        return;
+        return false;
     std::string error;
     const SdlCalls *pSdl = LoadSdl(&error);
     if (pSdl != nullptr && StartDisplayThread(*pSdl, error)) {
         std::atexit([] { TheMailbox().StopAndWait(); });
-        return;
+        return true;
     }
     if (choice.fForced)
         std::fprintf(stderr, "OS2_DISPLAY=window: no window can be opened (%s); the desktop stays in memory\n",
                      error.c_str());
+    return false;
 }
 
 void SoundAlarm(USHORT fsType) { TheMailbox().PostTone(fsType); }

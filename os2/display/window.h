@@ -19,9 +19,9 @@ DisplayChoice ChooseDisplay(const char *pszOs2Display, const char *pszDisplay, c
 // largest that fits the screen, at least 1.
 int ChooseScale(int cxDesktop, int cyDesktop, int cxScreen, int cyScreen, const char *pszScale);
 
-// Called by WinInitialize: opens the window when the environment asks for one. A forced window
-// that cannot open is reported on standard error and the desktop stays headless.
-void StartWindowDisplayIfAvailable();
+// Called by WinInitialize: opens the window when the environment asks for one; true when it is
+// open. A forced window that cannot open is reported on standard error and the desktop stays headless.
+bool StartWindowDisplayIfAvailable();
 
 // WinAlarm's tone (WA_ERROR, WA_NOTE, WA_WARNING); nothing without a window or an audio device.
 void SoundAlarm(USHORT fsType);

@@ -13,10 +13,27 @@ LONG APIENTRY Os2Cp850ToUtf8(PCSZ pszIn, PSZ pszOut, ULONG cbOut);
 /* Converts UTF-8 to code page 850; characters 850 lacks become '?'. Same result as above. */
 LONG APIENTRY Os2Utf8ToCp850(PCSZ pszIn, PSZ pszOut, ULONG cbOut);
 
+/* Writes as DosWrite does; to the console every control byte, line ends and tabs included, is
+   shown as the glyph a text screen had for it (for names from outside, which must not steer the
+   screen or start a line of their own). Other handles get the bytes as they are. */
+USHORT APIENTRY Os2WriteGlyphs(HFILE hf, const void *pBuf, USHORT cbBuf, PUSHORT pcbBytesWritten);
+
 /* Resolves an OS/2 path (drive, current directory, both separators, case-insensitive lookup of
    existing parts) to the host path it stands for. Returns an OS/2 error code; ERROR_NOT_SUPPORTED
    for a path on a FAT image, which has no host path. */
 USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut);
+
+/* Where the host keeps a file or folder: two paths with the same identity name the same one,
+   however they reach it (links, two drives on one folder). */
+typedef struct _OS2HOSTID {
+    unsigned long long ullDevice;
+    unsigned long long ullInode;
+} OS2HOSTID;
+typedef OS2HOSTID *POS2HOSTID;
+
+/* The host identity of the file or folder an OS/2 path names, links followed. Returns an OS/2
+   error code; ERROR_NOT_SUPPORTED on a FAT image, which has no host files. */
+USHORT APIENTRY Os2QueryHostIdentity(PCSZ pszPath, POS2HOSTID pid);
 
 /* Puts medium usMedium (from 1, as the drive map lists them) into diskette drive chDrive, or
    takes the medium out (0). ERROR_INVALID_DRIVE when the drive is no diskette drive. */

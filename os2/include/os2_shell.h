@@ -86,6 +86,11 @@ HPROGRAM APIENTRY WinAddProgram(HAB hab, PPIBSTRUCT pProgramInfo, HPROGRAM hprog
 typedef BOOL(APIENTRY *PFNOS2PROGRAMENTRY)(PCSZ pszGroup, const PIBSTRUCT *ppib, PVOID pUser);
 USHORT APIENTRY Os2EnumProgramEntries(PFNOS2PROGRAMENTRY pfn, PVOID pUser);
 
+/* Not in OS/2: whether the profile database can be read. NO_ERROR when it can, or when there is
+   none yet (an empty profile); ERROR_INVALID_DATA when it is damaged or no database, with
+   "FILE is damaged: WHY" in pszWhy, one line (cut to cbWhy, always terminated). */
+USHORT APIENTRY Os2CheckProfile(PSZ pszWhy, ULONG cbWhy);
+
 OS2_EXTERN_C_END
 
 #endif

@@ -3,8 +3,10 @@
 
 #include "codepage.h"
 #include "errors.h"
+#include "machine.h"
 
-#include "os2_errors.h"
+#include "os2.h"
+#include "os2_host.h"
 
 #include <unistd.h>
 
@@ -39,20 +41,25 @@ const char *const kControlGlyphs[32] = {
 
 bool IsLayoutByte(unsigned char ch) { return ch == '\n' || ch == '\r' || ch == '\t' || ch == '\a' || ch == '\b'; }
 
-bool IsShownAsGlyph(unsigned char ch) { return (ch < 0x20 && !IsLayoutByte(ch)) || ch == 0x7F; }
+// With allGlyphs (a name from outside), the layout bytes are shown as glyphs too: a name must not
+// break a line or move back over what was printed.
+bool IsShownAsGlyph(unsigned char ch, bool allGlyphs)
+{
+    return (ch < 0x20 && (allGlyphs || !IsLayoutByte(ch))) || ch == 0x7F;
+}
 
-std::string ConsoleText(std::string_view cp850)
+std::string ConsoleText(std::string_view cp850, bool allGlyphs)
 {
     bool plain = true;
     for (unsigned char ch : cp850)
-        plain = plain && !IsShownAsGlyph(ch);
+        plain = plain && !IsShownAsGlyph(ch, allGlyphs);
     if (plain)
         return Cp850ToUtf8(cp850);
     std::string out;
     size_t start = 0;
     for (size_t i = 0; i < cp850.size(); i++) {
         unsigned char ch = static_cast<unsigned char>(cp850[i]);
-        if (!IsShownAsGlyph(ch))
+        if (!IsShownAsGlyph(ch, allGlyphs))
             continue;
         out += Cp850ToUtf8(cp850.substr(start, i - start));
         out += ch == 0x7F ? "\u2302" : kControlGlyphs[ch];
@@ -89,9 +96,9 @@ void Console::Flush()
     FlushLocked();
 }
 
-USHORT Console::Write(int fd, const void *pv, USHORT cb)
+USHORT Console::Write(int fd, const void *pv, USHORT cb, bool allGlyphs)
 {
-    std::string text = ConsoleText(std::string_view(static_cast<const char *>(pv), cb));
+    std::string text = ConsoleText(std::string_view(static_cast<const char *>(pv), cb), allGlyphs);
     std::lock_guard lock(mutex_);
     if (fd != 1) {
         if (USHORT rc = FlushLocked(); rc != NO_ERROR)
@@ -105,3 +112,17 @@ USHORT Console::Write(int fd, const void *pv, USHORT cb)
 }
 
 }  // namespace os2
+
+using namespace os2;
+
+extern "C" USHORT APIENTRY Os2WriteGlyphs(HFILE hf, const void *pBuf, USHORT cbBuf, PUSHORT pcbBytesWritten)
+{
+    std::shared_ptr<OpenFile> file = Machine::Get().handles().Get(hf);
+    if (file == nullptr || file->kind != OpenFile::Kind::Console || pcbBytesWritten == nullptr)
+        return DosWrite(hf, pBuf, cbBuf, pcbBytesWritten);
+    if (pBuf == nullptr && cbBuf > 0)
+        return ERROR_INVALID_PARAMETER;
+    USHORT rc = Console::Get().Write(file->fd, pBuf, cbBuf, true);
+    *pcbBytesWritten = rc == NO_ERROR ? cbBuf : 0;
+    return rc;
+}

@@ -14,8 +14,10 @@ class Console {
 public:
     static Console &Get();
 
-    // Converts and writes cb bytes to host descriptor fd (1 or 2).
-    USHORT Write(int fd, const void *pv, USHORT cb);
+    // Converts and writes cb bytes to host descriptor fd (1 or 2). Control bytes other than the
+    // layout ones (line end, carriage return, tab, bell, backspace) are shown as glyphs; with
+    // allGlyphs every one is.
+    USHORT Write(int fd, const void *pv, USHORT cb, bool allGlyphs = false);
     // Writes what standard output holds; before exit, exec and fork.
     void Flush();
 

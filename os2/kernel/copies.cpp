@@ -10,10 +10,12 @@
 #include "os2.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +43,15 @@ public:
     }
     USHORT Read(PVOID pv, USHORT cb, USHORT &cbRead) { return DosRead(hf_, pv, cb, &cbRead); }
     const FILESTATUS &status() const { return fst_; }
+    // The permission bits the copy gets: the host file's own, or a new file's for an image.
+    mode_t Permissions() const
+    {
+        std::shared_ptr<OpenFile> file = Machine::Get().handles().Get(hf_);
+        HostStatus host;
+        if (file && file->kind == OpenFile::Kind::File && StatFd(file->fd, host))
+            return host.st.st_mode & 0777;
+        return 0666;
+    }
     // The last-write time to give the copy: the host's own for a host file, to the nanosecond.
     timespec WriteTime() const
     {
@@ -57,6 +68,22 @@ private:
     bool open_ = false;
     FILESTATUS fst_{};
 };
+
+// The umask, read without changing it (another thread may be making files meanwhile).
+mode_t ProcessUmask()
+{
+    if (FILE *f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                std::fclose(f);
+                return static_cast<mode_t>(mask);
+            }
+        std::fclose(f);
+    }
+    return 022;
+}
 
 USHORT WriteAll(int fd, const BYTE *pb, size_t cb)
 {
@@ -118,7 +145,10 @@ USHORT CopyInto(SourceFile &src, const ResolvedPath &dst, bool replace)
     int fd = MakeTemporary(dir, temp);
     if (fd < 0)
         return ErrorFromErrno(errno);
-    USHORT rc = Fill(src, fd);
+    // The temporary name is made private; the copy gets the source's bits as the umask allows.
+    USHORT rc = fchmod(fd, src.Permissions() & ~ProcessUmask()) == 0 ? NO_ERROR : ErrorFromErrno(errno);
+    if (rc == NO_ERROR)
+        rc = Fill(src, fd);
     HostStatus status;
     if (rc == NO_ERROR && !StatFd(fd, status))
         rc = ErrorFromErrno(errno);

@@ -19,8 +19,9 @@ std::string RealPath(const std::string &path)
     return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
 }
 
-// The host path below root as names, or false when root does not hold it.
-bool Below(const std::string &root, const std::string &path, std::vector<std::string> &names)
+}  // namespace
+
+bool HostPathBelow(const std::string &root, const std::string &path, std::vector<std::string> &names)
 {
     if (root.empty() || path.compare(0, root.size(), root) != 0)
         return false;
@@ -39,8 +40,6 @@ bool Below(const std::string &root, const std::string &path, std::vector<std::st
     return true;
 }
 
-}  // namespace
-
 DriveState::DriveState(DriveMap map, const std::string &hostCwd) : map_(std::move(map))
 {
     std::string cwd = RealPath(hostCwd);
@@ -53,7 +52,7 @@ DriveState::DriveState(DriveMap map, const std::string &hostCwd) : map_(std::mov
         if (current_ == 0)
             current_ = d;
         std::vector<std::string> names;
-        if (root.size() > best && Below(root, cwd, names)) {
+        if (root.size() > best && HostPathBelow(root, cwd, names)) {
             best = root.size();
             current_ = d;
             dirs_[Index(d)] = std::move(names);

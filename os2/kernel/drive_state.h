@@ -10,6 +10,10 @@
 
 namespace os2 {
 
+// The host path below root as code page 850 names, or false when root does not hold it (both
+// absolute, without "." or "..").
+bool HostPathBelow(const std::string &root, const std::string &path, std::vector<std::string> &names);
+
 // What a path resolution needs to know of one drive, copied out under the lock.
 struct DriveView {
     int drive = 0;                  // 1 is A:

@@ -79,16 +79,18 @@ int ParseDir(std::string_view item, std::vector<std::string> &names)
     return drive;
 }
 
-void TakeMedia(DriveState &drives, std::string_view text)
+std::vector<std::pair<int, size_t>> ParseMedia(std::string_view text)
 {
+    std::vector<std::pair<int, size_t>> media;
     for (std::string_view item : Split(text, ',')) {
         int drive = item.size() >= 3 && item[1] == ':' ? DriveOfLetter(item[0]) : 0;
         char *end = nullptr;
         std::string number(item.substr(item.size() >= 2 ? 2 : 0));
         unsigned long n = std::strtoul(number.c_str(), &end, 10);
         if (drive != 0 && end != nullptr && *end == '\0')
-            drives.ChangeMedium(drive, n);
+            media.emplace_back(drive, n);
     }
+    return media;
 }
 
 void TakeDirs(DriveState &drives, std::string_view text)
@@ -136,10 +138,16 @@ bool IsInheritedVariable(const std::string &nameValue)
     return false;
 }
 
+std::vector<std::pair<int, size_t>> InheritedMedia()
+{
+    const char *media = std::getenv(kNames[2]);
+    return media != nullptr ? ParseMedia(media) : std::vector<std::pair<int, size_t>>{};
+}
+
 void TakeInheritance(DriveState &drives)
 {
-    if (const char *media = std::getenv(kNames[2]))
-        TakeMedia(drives, media);
+    for (auto [drive, n] : InheritedMedia())
+        drives.ChangeMedium(drive, n);
     if (const char *dirs = std::getenv(kNames[3]))
         TakeDirs(drives, dirs);
 }

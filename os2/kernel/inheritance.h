@@ -22,6 +22,9 @@ std::vector<std::string> InheritedVariables();
 // True for the names of the variables above.
 bool IsInheritedVariable(const std::string &nameValue);
 
+// The media a parent handed down (OS2_MEDIA): drive (1 is A:) and medium (from 1; 0 for none).
+std::vector<std::pair<int, size_t>> InheritedMedia();
+
 // Puts the media and current directories a parent handed down into drives; a process started
 // without them keeps what its drive map and working directory gave.
 void TakeInheritance(DriveState &drives);

@@ -3,6 +3,7 @@
 
 #include "console.h"
 #include "inheritance.h"
+#include "start_paths.h"
 
 #include "os2_errors.h"
 #include "os2_host.h"
@@ -21,6 +22,7 @@ namespace {
 
 std::atomic<Machine *> g_machine{nullptr};
 std::mutex g_machineMutex;
+bool g_fReset = false;  // a machine made again is made where the process stands then
 
 std::string WorkingDirectory()
 {
@@ -28,13 +30,17 @@ std::string WorkingDirectory()
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
 }
 
+// The first machine takes relative places from the folder the program was started in, even
+// when something changed directory before the first call.
 std::string StartDir(const std::string &cwd)
 {
     const char *env = std::getenv("OS2_STARTDIR");
-    return env != nullptr && env[0] == '/' ? std::string(env) : cwd;
+    return env != nullptr && env[0] == '/' ? std::string(env) : g_fReset ? cwd : StartDirectory();
 }
 
-std::string PrefixPath(const std::string &base)
+}  // namespace
+
+std::string ConfiguredPrefix(const std::string &base)
 {
     if (const char *env = std::getenv("OS2_PREFIX"); env != nullptr && *env != '\0')
         return env[0] == '/' ? std::string(env) : base + "/" + env;
@@ -46,6 +52,8 @@ std::string PrefixPath(const std::string &base)
     return std::string(home) + "/.os2";
 }
 
+namespace {
+
 // mkdir -p; failures show later, when the folders are used.
 void MakeFolders(const std::string &path)
 {
@@ -56,7 +64,7 @@ void MakeFolders(const std::string &path)
 
 std::string MakePrefix(const std::string &cwd)
 {
-    std::string prefix = PrefixPath(cwd);
+    std::string prefix = ConfiguredPrefix(cwd);
     while (prefix.size() > 1 && prefix.back() == '/')
         prefix.pop_back();
     MakeFolders(prefix + "/drive_c/OS2/DLL");
@@ -89,6 +97,7 @@ void Machine::Reset()
     std::lock_guard lock(g_machineMutex);
     Console::Get().Flush();
     delete g_machine.exchange(nullptr);
+    g_fReset = true;
 }
 
 }  // namespace os2

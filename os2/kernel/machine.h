@@ -13,6 +13,9 @@
 
 namespace os2 {
 
+// The prefix folder OS2_PREFIX names (relative to base), else ~/.os2; nothing is made.
+std::string ConfiguredPrefix(const std::string &base);
+
 class Machine {
 public:
     static Machine &Get();

@@ -173,6 +173,7 @@ DriveMap DriveMap::Default(const std::string &prefix)
     Medium z;
     z.place = "/";
     map.Set('Z', Drive::Folder(std::move(z)));
+    map.fDefault_ = true;
     return map;
 }
 
@@ -185,7 +186,7 @@ static std::string ReadDrivesFile(std::ifstream &in)
     return text;
 }
 
-DriveMap DriveMap::Load(const std::string &prefix, const std::string &cwd)
+DriveMap DriveMap::Load(const std::string &prefix, const std::string &cwd, bool fQuiet)
 {
     std::string text, source;
     if (const char *env = std::getenv("OS2_DRIVES"); env != nullptr && *env != '\0') {
@@ -199,8 +200,10 @@ DriveMap DriveMap::Load(const std::string &prefix, const std::string &cwd)
     }
     std::vector<std::string> errors;
     DriveMap map = Parse(text, cwd, &errors);
+    map.source_ = source;
     for (const std::string &e : errors)
-        std::fprintf(stderr, "os2: %s: entry left out: %s\n", source.c_str(), e.c_str());
+        if (!fQuiet)
+            std::fprintf(stderr, "os2: %s: entry left out: %s\n", source.c_str(), e.c_str());
     return map;
 }
 

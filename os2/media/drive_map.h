@@ -24,8 +24,14 @@ public:
     static DriveMap Parse(std::string_view text, const std::string &baseDir, std::vector<std::string> *pErrors);
     // C: is the prefix's drive_c, Z: the host root.
     static DriveMap Default(const std::string &prefix);
-    // OS2_DRIVES, else the prefix's drives file, else the default; problems go to standard error.
-    static DriveMap Load(const std::string &prefix, const std::string &cwd);
+    // OS2_DRIVES, else the prefix's drives file, else the default; problems go to standard error
+    // unless fQuiet.
+    static DriveMap Load(const std::string &prefix, const std::string &cwd, bool fQuiet = false);
+
+    // Where the map came from: "OS2_DRIVES" or the drives file's path (empty for Parse and Default).
+    const std::string &source() const { return source_; }
+    // The map of a machine nobody mapped: C: the prefix's drive_c, Z: the host root.
+    bool IsDefault() const { return fDefault_; }
 
     // Drive 1 is A:; null when the map has no such drive.
     Drive *Find(int drive);
@@ -37,6 +43,8 @@ private:
     void Set(char letter, Drive drive);
 
     std::array<std::optional<Drive>, 26> drives_;
+    std::string source_;
+    bool fDefault_ = false;
 };
 
 }  // namespace os2

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace os2::shell {
@@ -150,3 +151,41 @@ bool WriteTransaction::Commit()
 }
 
 }  // namespace os2::shell
+
+// Reads every page of the database, so that damage anywhere is found, not only in the rows asked for.
+extern "C" USHORT APIENTRY Os2CheckProfile(PSZ pszWhy, ULONG cbWhy)
+{
+    using namespace os2::shell;
+    std::string path = DatabasePath(), why;
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return NO_ERROR;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        why = db != nullptr ? sqlite3_errmsg(db) : "it cannot be opened";
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        Statement check(db, "PRAGMA quick_check");
+        int rc = check.Step();
+        if (rc != SQLITE_ROW)
+            why = sqlite3_errmsg(db);
+        else if (std::string result = check.Bytes(0); result != "ok")
+            why = result;
+    }
+    sqlite3_close(db);
+    if (why.empty())
+        return NO_ERROR;
+    // One line: the checker may list one problem per damaged page.
+    for (char &c : why)
+        if (c == '\n')
+            c = ' ';
+    if (why.size() > 200)
+        why = why.substr(0, 200) + "...";
+    std::string text = path + " is damaged: " + why;
+    if (pszWhy != nullptr && cbWhy > 0) {
+        size_t cch = std::min<size_t>(text.size(), cbWhy - 1);
+        text.copy(pszWhy, cch);
+        pszWhy[cch] = '\0';
+    }
+    return ERROR_INVALID_DATA;
+}

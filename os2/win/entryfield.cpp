@@ -34,11 +34,19 @@ std::string Shown(HWND hwnd, const std::string &text)
     return (WindowStyle(hwnd) & ES_UNREADABLE) ? std::string(text.size(), '*') : text;
 }
 
+// Inside the border of ES_MARGIN, the text keeps half a character's width from it on the left and
+// the right, as PM's margin does; above and below the field's height leaves no more than kMargin.
 RECTL TextArea(HWND hwnd)
 {
     RECTL rcl;
     WinQueryWindowRect(hwnd, &rcl);
-    return (WindowStyle(hwnd) & ES_MARGIN) ? Shrink(rcl, kMargin) : Shrink(rcl, 1);
+    if (!(WindowStyle(hwnd) & ES_MARGIN))
+        return Shrink(rcl, 1);
+    RECTL area = Shrink(rcl, kMargin);
+    LONG cxInner = std::max<LONG>(gpi::SystemFont().aveCharWidth / 2, kMargin - 1);
+    area.xLeft = rcl.xLeft + 2 + cxInner;
+    area.xRight = std::max(area.xLeft, rcl.xRight - 2 - cxInner);
+    return area;
 }
 
 // Scrolls so that the cursor stays in sight.

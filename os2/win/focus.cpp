@@ -28,14 +28,31 @@ void InvalidateTitleBar(HWND hwndFrame)
             InvalidateLocked(pChild, nullptr, false);
 }
 
+// Activation itself changes only the title bar. A frame raised from below windows that covered
+// it paints again where they lay, and nowhere else: what it shows elsewhere is still on the screen.
 void RaiseToTop(Window *pTop)
 {
     auto &kids = Desktop()->children;
     if (kids.empty() || kids.front() == pTop->hwnd)
         return;
+    std::vector<RECTL> covered;
+    gpi::PixelRect self = DesktopRectOf(pTop);
+    for (HWND hwnd : kids) {
+        if (hwnd == pTop->hwnd)
+            break;
+        Window *pAbove = FindWindow(hwnd);
+        if (!(pAbove->flStyle & WS_VISIBLE))
+            continue;
+        gpi::PixelRect r = DesktopRectOf(pAbove);
+        RECTL over{std::max(r.xLeft, self.xLeft) - self.xLeft, std::max(r.yBottom, self.yBottom) - self.yBottom,
+                   std::min(r.xRight, self.xRight) - self.xLeft, std::min(r.yTop, self.yTop) - self.yBottom};
+        if (over.xLeft < over.xRight && over.yBottom < over.yTop)
+            covered.push_back(over);
+    }
     std::erase(kids, pTop->hwnd);
     kids.insert(kids.begin(), pTop->hwnd);
-    InvalidateLocked(pTop, nullptr, true);
+    for (const RECTL &r : covered)
+        InvalidateLocked(pTop, &r, true);
     RefreshPresentationSpaces();
 }
 

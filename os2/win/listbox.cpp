@@ -1,5 +1,5 @@
 // The list box: items in one 64 KB text heap, single and multiple selection, sorted insertion,
-// keyboard and mouse, LN_* notifications and a vertical scroll indication.
+// keyboard and mouse, LN_* notifications and a vertical scroll bar.
 #include "win/controls.h"
 #include "win/draw.h"
 #include "win/wm.h"
@@ -15,7 +15,8 @@ namespace {
 // share kHeapLimit bytes, and indexes are 16-bit signed numbers. Beyond that LIT_MEMERROR.
 constexpr size_t kHeapLimit = 0xFFFF;
 constexpr size_t kMaxItems = 0x7FFF;
-constexpr LONG kScrollWidth = 10;
+constexpr LONG kScrollWidth = 12;  // the scroll bar, and the height of each of its arrow boxes
+constexpr LONG kMinThumb = 6;
 
 struct Item {
     std::string text;
@@ -29,14 +30,25 @@ struct ListData : ControlData {
     LONG iTop = 0;
     LONG iCursor = 0;
     LONG cyItem = 0;
+    bool fDragging = false;  // the scroll bar's thumb is held by the mouse
+    LONG yGrab = 0;          // where in the thumb it was taken, from the thumb's top
 };
 
 bool IsMulti(HWND hwnd) { return (WindowStyle(hwnd) & (LS_MULTIPLESEL | WS_MULTISELECT)) != 0; }
 
+// Letters a to z count as A to Z, as the C library's toupper has them, without its call per byte:
+// sorting thousands of names compares a great many.
+inline unsigned char Folded(char ch)
+{
+    unsigned char c = static_cast<unsigned char>(ch);
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
 int CompareNoCase(const std::string &a, const std::string &b)
 {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        int ca = std::toupper(static_cast<unsigned char>(a[i])), cb = std::toupper(static_cast<unsigned char>(b[i]));
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = Folded(a[i]), cb = Folded(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -73,6 +85,96 @@ void ShowCursorItem(HWND hwnd, ListData &ld)
         SetTop(hwnd, ld, ld.iCursor - cRows + 1);
 }
 
+// The vertical scroll bar, shown while the items outnumber the rows: an arrow box at each end,
+// the trough between them, and a thumb whose size and place show the rows seen.
+struct ScrollBar {
+    RECTL bar, up, down, thumb;
+    LONG yTroughTop = 0, yTroughBottom = 0, cyThumb = 0;
+    LONG iMax = 0;  // the last top index scrolling reaches: the last item on the last row
+};
+
+bool HasScrollBar(HWND hwnd, const ListData &ld) { return Count(ld) > VisibleRows(hwnd, ld); }
+
+ScrollBar ScrollBarOf(HWND hwnd, const ListData &ld)
+{
+    RECTL rcl;
+    WinQueryWindowRect(hwnd, &rcl);
+    RECTL area = Shrink(rcl, 1);
+    ScrollBar sb;
+    LONG cRows = VisibleRows(hwnd, ld);
+    sb.bar = RECTL{area.xRight - kScrollWidth, area.yBottom, area.xRight, area.yTop};
+    LONG cyArrow = std::min(kScrollWidth, (area.yTop - area.yBottom) / 3);
+    sb.up = RECTL{sb.bar.xLeft, sb.bar.yTop - cyArrow, sb.bar.xRight, sb.bar.yTop};
+    sb.down = RECTL{sb.bar.xLeft, sb.bar.yBottom, sb.bar.xRight, sb.bar.yBottom + cyArrow};
+    sb.yTroughTop = sb.up.yBottom;
+    sb.yTroughBottom = sb.down.yTop;
+    LONG cyTrough = std::max<LONG>(sb.yTroughTop - sb.yTroughBottom, 0);
+    sb.iMax = std::max<LONG>(Count(ld) - cRows, 0);
+    sb.cyThumb = std::min(cyTrough, std::max<LONG>(cyTrough * cRows / std::max<LONG>(Count(ld), 1), kMinThumb));
+    LONG iAt = std::clamp<LONG>(ld.iTop, 0, sb.iMax);
+    LONG yTop = sb.yTroughTop - (cyTrough - sb.cyThumb) * iAt / std::max<LONG>(sb.iMax, 1);
+    sb.thumb = RECTL{sb.bar.xLeft, yTop - sb.cyThumb, sb.bar.xRight, yTop};
+    return sb;
+}
+
+bool Inside(const RECTL &r, LONG x, LONG y) { return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop; }
+
+// A scroll the person asks for goes no further than the last item on the last row, and never
+// back from a top the program set beyond it.
+void ScrollTo(HWND hwnd, ListData &ld, const ScrollBar &sb, LONG iTop)
+{
+    SetTop(hwnd, ld, std::clamp<LONG>(iTop, 0, std::max(sb.iMax, std::min(ld.iTop, iTop))));
+}
+
+// The thumb's top at y (window coordinates) as the top index it stands for.
+void DragThumb(HWND hwnd, ListData &ld, LONG y)
+{
+    ScrollBar sb = ScrollBarOf(hwnd, ld);
+    LONG cyTravel = std::max<LONG>(sb.yTroughTop - sb.yTroughBottom - sb.cyThumb, 1);
+    LONG dy = std::clamp<LONG>(sb.yTroughTop - (y + ld.yGrab), 0, cyTravel);
+    SetTop(hwnd, ld, (dy * sb.iMax + cyTravel / 2) / cyTravel);
+}
+
+// Button 1 on the scroll bar: an arrow scrolls a row, the trough a page, the thumb is taken.
+void ScrollClick(HWND hwnd, ListData &ld, LONG y)
+{
+    ScrollBar sb = ScrollBarOf(hwnd, ld);
+    LONG cRows = VisibleRows(hwnd, ld);
+    if (Inside(sb.up, sb.up.xLeft, y))
+        ScrollTo(hwnd, ld, sb, ld.iTop - 1);
+    else if (Inside(sb.down, sb.down.xLeft, y))
+        ScrollTo(hwnd, ld, sb, ld.iTop + 1);
+    else if (y >= sb.thumb.yTop)
+        ScrollTo(hwnd, ld, sb, ld.iTop - cRows);
+    else if (y < sb.thumb.yBottom)
+        ScrollTo(hwnd, ld, sb, ld.iTop + cRows);
+    else {
+        ld.fDragging = true;
+        ld.yGrab = sb.thumb.yTop - y;
+    }
+}
+
+void PaintArrow(HPS hps, const RECTL &box, bool fUp)
+{
+    FillBox(hps, box, kRgbFace);
+    FrameBox(hps, box, kRgbShadow, 1);
+    LONG xMid = (box.xLeft + box.xRight) / 2, cyTri = (box.xRight - box.xLeft) / 3;
+    LONG yBase = (box.yBottom + box.yTop - cyTri) / 2;
+    for (LONG k = 0; k < cyTri; ++k) {
+        LONG y = fUp ? yBase + k : yBase + cyTri - 1 - k, half = cyTri - 1 - k;
+        DrawLine(hps, xMid - half, y, xMid + half, y, kRgbText);
+    }
+}
+
+void PaintScrollBar(HPS hps, const ScrollBar &sb)
+{
+    FillBox(hps, sb.bar, kRgbFace);
+    FrameBox(hps, sb.bar, kRgbShadow, 1);
+    PaintArrow(hps, sb.up, true);
+    PaintArrow(hps, sb.down, false);
+    FillBox(hps, Shrink(sb.thumb, 1), kRgbShadow);
+}
+
 // Selects or deselects an item as PM does: a single-selection list keeps at most one selected.
 bool Select(HWND hwnd, ListData &ld, LONG i, bool fSelect)
 {
@@ -106,9 +208,10 @@ LONG Insert(HWND hwnd, ListData &ld, SHORT sIndex, PCSZ psz)
     if (sIndex == LIT_END)
         i = Count(ld);
     else if (sIndex == LIT_SORTASCENDING || sIndex == LIT_SORTDESCENDING) {
+        // After the items that sort with it or before it: a binary search of the sorted list.
         bool fUp = sIndex == LIT_SORTASCENDING;
-        auto it = std::find_if(ld.items.begin(), ld.items.end(), [&](const Item &item) {
-            int c = CompareNoCase(text, item.text);
+        auto it = std::upper_bound(ld.items.begin(), ld.items.end(), text, [fUp](const std::string &t, const Item &item) {
+            int c = CompareNoCase(t, item.text);
             return fUp ? c < 0 : c > 0;
         });
         i = static_cast<LONG>(it - ld.items.begin());
@@ -226,10 +329,15 @@ bool Key(HWND hwnd, ListData &ld, USHORT fs, USHORT chr, USHORT vkey)
 
 void Click(HWND hwnd, ListData &ld, MPARAM mp1, bool fDouble)
 {
+    LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    // The scroll bar scrolls; it leaves the focus and the selection where they are.
+    if (HasScrollBar(hwnd, ld) && x >= ScrollBarOf(hwnd, ld).bar.xLeft) {
+        ScrollClick(hwnd, ld, y);
+        return;
+    }
     WinSetFocus(HWND_DESKTOP, hwnd);
     RECTL rcl;
     WinQueryWindowRect(hwnd, &rcl);
-    LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
     LONG i = ld.iTop + (rcl.yTop - 1 - y) / std::max<LONG>(ld.cyItem, 1);
     if (i < 0 || i >= Count(ld))
         return;
@@ -267,16 +375,8 @@ void Paint(HWND hwnd, ListData &ld)
         if (fFocus && ld.iTop + row == ld.iCursor)
             DottedFrame(hps, rclItem, item.fSelected ? kRgbHiliteText : kRgbText);
     }
-    if (fScroll) {
-        RECTL bar{area.xRight, area.yBottom, area.xRight + kScrollWidth, area.yTop};
-        FillBox(hps, bar, kRgbFace);
-        FrameBox(hps, bar, kRgbShadow, 1);
-        LONG cyBar = bar.yTop - bar.yBottom;
-        LONG cyThumb = std::max<LONG>(cyBar * cRows / Count(ld), 6);
-        LONG yThumbTop = bar.yTop - (cyBar - cyThumb) * ld.iTop / std::max<LONG>(Count(ld) - cRows, 1);
-        yThumbTop = std::max(yThumbTop, bar.yBottom + cyThumb);
-        FillBox(hps, RECTL{bar.xLeft + 2, yThumbTop - cyThumb, bar.xRight - 2, yThumbTop}, kRgbShadow);
-    }
+    if (fScroll)
+        PaintScrollBar(hps, ScrollBarOf(hwnd, ld));
     WinEndPaint(hps);
 }
 
@@ -349,6 +449,12 @@ MRESULT WindowMessage(HWND hwnd, ListData &ld, USHORT msg, MPARAM mp1, MPARAM mp
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
         Click(hwnd, ld, mp1, msg == WM_BUTTON1DBLCLK);
+        return MRFROMSHORT(TRUE);
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1UP:
+        if (ld.fDragging)
+            DragThumb(hwnd, ld, static_cast<SHORT>(SHORT2FROMMP(mp1)));
+        ld.fDragging = ld.fDragging && msg == WM_MOUSEMOVE;
         return MRFROMSHORT(TRUE);
     case WM_SETFOCUS:
         Redraw(hwnd);

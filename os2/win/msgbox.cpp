@@ -146,15 +146,30 @@ Layout LayOut(const std::string &text, const std::string &caption, const std::ve
     return l;
 }
 
+// Where the box stands on the screen: centred over its parent window (the whole screen for the
+// desktop), and moved back onto the screen where that would leave part of it off.
+POINTL BoxPosition(HWND hwndParent, const Layout &l)
+{
+    RECTL rcl{0, 0, ScreenWidth(), ScreenHeight()};
+    if (hwndParent && hwndParent != HWND_DESKTOP && hwndParent != HWND_OBJECT && WinIsWindow(NULLHANDLE, hwndParent)) {
+        WinQueryWindowRect(hwndParent, &rcl);
+        WinMapWindowPoints(hwndParent, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&rcl), 2);
+    }
+    LONG x = (rcl.xLeft + rcl.xRight - l.cxBox) / 2, y = (rcl.yBottom + rcl.yTop - l.cyBox) / 2;
+    return POINTL{std::clamp<LONG>(x, 0, std::max<LONG>(ScreenWidth() - l.cxBox, 0)),
+                  std::clamp<LONG>(y, 0, std::max<LONG>(ScreenHeight() - l.cyBox, 0))};
+}
+
+// The box is a window of the desktop whatever its parent: inside a small parent it would be
+// clipped away, and a person must see it and be able to answer it.
 HWND BuildBox(HWND hwndParent, HWND hwndOwner, const std::string &text, const std::string &caption, USHORT flStyle,
               std::vector<ButtonSpec> &buttons, HWND *phwndDefault)
 {
     IconSpec icon = IconOf(flStyle);
     Layout l = LayOut(text, caption, buttons, icon.iptr != 0);
-    HWND hwndBox = WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP, WC_FRAME, caption.c_str(),
-                                   FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS,
-                                   static_cast<SHORT>((ScreenWidth() - l.cxBox) / 2),
-                                   static_cast<SHORT>((ScreenHeight() - l.cyBox) / 2), static_cast<SHORT>(l.cxBox),
+    POINTL ptl = BoxPosition(hwndParent, l);
+    HWND hwndBox = WinCreateWindow(HWND_DESKTOP, WC_FRAME, caption.c_str(), FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS,
+                                   static_cast<SHORT>(ptl.x), static_cast<SHORT>(ptl.y), static_cast<SHORT>(l.cxBox),
                                    static_cast<SHORT>(l.cyBox), hwndOwner, HWND_TOP, MSGBOX_FRAME_ID, nullptr, nullptr);
     if (!hwndBox)
         return NULLHANDLE;

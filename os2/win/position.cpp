@@ -190,8 +190,9 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable)
         bool fEnabled = !(pwnd->flStyle & WS_DISABLED);
         if (fEnabled == (fEnable != FALSE))
             return TRUE;
+        // A window whose look follows its enablement repaints on WM_ENABLE: a dialog disabled
+        // under its message box keeps what it shows.
         pwnd->flStyle ^= WS_DISABLED;
-        InvalidateLocked(pwnd, nullptr, false);
     }
     WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr);
     return TRUE;

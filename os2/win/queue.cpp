@@ -2,6 +2,7 @@
 #include "win/wm.h"
 #include "win/input.h"
 #include "display/automation.h"
+#include "display/unanswered.h"
 #include "display/window.h"
 
 #include <algorithm>
@@ -86,6 +87,14 @@ bool NextMessage(WmLock &lock, Queue *pq, const MsgFilter &filter, bool fRemove,
             CarryOutSent(lock, pq);
             continue;
         }
+        if (!pq->calls.empty()) {
+            std::function<void()> fn = std::move(pq->calls.front());
+            pq->calls.pop_front();
+            lock.unlock();
+            fn();
+            lock.lock();
+            continue;
+        }
         if (pq->fWakeUp && fRemove) {
             pq->fWakeUp = false;
             *pqmsg = QMSG{NULLHANDLE, WM_NULL, nullptr, nullptr, NowMs(), {0, 0}};
@@ -128,8 +137,15 @@ std::mutex &WmMutex()
 Queue *ThreadQueue() { return tpQueue; }
 HAB ThreadHab() { return tHab; }
 
+namespace {
+unsigned long long g_cQueueWork = 0;  // under the lock
+}  // namespace
+
+unsigned long long QueueWorkCount() { return g_cQueueWork; }
+
 void NoteQueueWork(Queue *pq)
 {
+    ++g_cQueueWork;
     pq->fWaiting = false;
     pq->cv.notify_all();
 }
@@ -151,6 +167,26 @@ bool MsgFilter::Accepts(HWND hwndMsg, USHORT msg) const
     if (msgFirst <= msgLast)
         return msg >= msgFirst && msg <= msgLast;
     return msg >= msgFirst || msg <= msgLast;
+}
+
+bool PostCall(HWND hwnd, std::function<void()> fn)
+{
+    WmLock lock(WmMutex());
+    Window *pwnd = FindWindow(hwnd);
+    if (!pwnd || !pwnd->pq)
+        return false;
+    pwnd->pq->calls.push_back(std::move(fn));
+    NoteQueueWork(pwnd->pq);
+    return true;
+}
+
+bool AllIdle()
+{
+    WmLock lock(WmMutex());
+    for (auto &entry : Registry().queues)
+        if (!entry.second->fWaiting)
+            return false;
+    return true;
 }
 
 void WaitIdle()
@@ -187,8 +223,10 @@ HAB APIENTRY WinInitialize(USHORT)
             tHab = Registry().habNext++;
     }
     std::call_once(onceDisplays, [] {
-        os2::display::StartWindowDisplayIfAvailable();
+        bool fWindow = os2::display::StartWindowDisplayIfAvailable();
         os2::display::StartAutomationIfScripted();
+        if (!fWindow)
+            os2::display::WatchForUnansweredWindows();
     });
     return tHab;
 }

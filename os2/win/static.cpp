@@ -93,6 +93,10 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     case WM_PAINT:
         PaintStatic(hwnd);
         return nullptr;
+    case WM_ENABLE:  // text is drawn halftone while disabled
+        if ((WindowStyle(hwnd) & 0x00FF) == SS_TEXT)
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+        return nullptr;
     case SM_SETHANDLE:
         if (StaticData *psd = ControlOf<StaticData>(hwnd)) {
             psd->ulHandle = LONGFROMMP(mp1);

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -101,6 +102,7 @@ struct Queue {
     bool fWaiting = false;     // blocked with nothing to do (for WaitIdle)
     int cInSend = 0;           // sent messages from other threads now being carried out
     bool fWakeUp = false;      // a modal loop must look at its dialog again
+    std::deque<std::function<void()>> calls;  // work another thread asked this one to do (input.h)
 };
 
 // The one process-wide lock; a thread lets it go while it waits for a message and while a
@@ -114,6 +116,7 @@ Window *Desktop();
 Queue *ThreadQueue();  // the calling thread's queue (no lock needed), or null
 HAB ThreadHab();
 void NoteQueueWork(Queue *pq);  // wakes the queue's thread and marks it busy
+unsigned long long QueueWorkCount();  // how often NoteQueueWork was called: something happened
 std::vector<Queue *> AllQueues();
 
 // What WinGetMsg and WinPeekMsg accept.

@@ -78,12 +78,20 @@ public:
         return lines;
     }
 
-    // Names under drive C:, relative and sorted, so that a test sees what the run wrote.
+    // Names under drive C:, relative and sorted, so that a test sees what the run wrote. The
+    // boot drive's own OS2 and OS2/DLL, which a program of the session gets at start, count
+    // only when something is in them.
     std::vector<std::string> DriveCContents() const
     {
         std::vector<std::string> names;
-        for (const auto &entry : fs::recursive_directory_iterator(driveC()))
-            names.push_back(fs::relative(entry.path(), driveC()).string());
+        const fs::path dll = driveC() / "OS2" / "DLL";
+        bool fBare = fs::is_directory(dll) && fs::is_empty(dll) &&
+                     std::distance(fs::directory_iterator(driveC() / "OS2"), fs::directory_iterator()) == 1;
+        for (const auto &entry : fs::recursive_directory_iterator(driveC())) {
+            std::string name = fs::relative(entry.path(), driveC()).string();
+            if (!fBare || (name != "OS2" && name != "OS2/DLL"))
+                names.push_back(name);
+        }
         std::sort(names.begin(), names.end());
         return names;
     }

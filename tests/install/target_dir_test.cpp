@@ -146,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, CreationFails,
     testing::Values(CreationError{"MissingParent", "C:\\\\NO\\\\SUCH", "PATH NOT FOUND", kPathNotFound},
                     CreationError{"FileInTheWay", "C:\\\\FILE", "QuarnDraw! directory", kCreateFailed},
-                    CreationError{"ReadOnlyDrive", "D:\\\\QUARN", "QuarnDraw! directory", kCreateFailed}),
+                    CreationError{"ReadOnlyDrive", "D:\\\\QUARN", "QuarnDraw! directory", kCreateFailed},
+                    // The extractor's arguments split at a blank: nothing could be unpacked there.
+                    CreationError{"BlankInName", "C:\\\\MY APPS", "QuarnDraw! directory", kCreateFailed}),
     [](const testing::TestParamInfo<CreationError> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -276,11 +276,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // C:\ and 44 characters, then \QUARNDRW.EXE: 60 characters, one more than the path buffer takes.
         LongTarget{"OnlyTheLongestProgramPathDoesNotFit", 44, "", {"Glyphus", "Quarntrc", "Tessera"}, kAllFiles,
-                   true},
-        // 149 characters: the extractor refuses so long a folder; no INI path fits (the library's
-        // box for each) and no entry either.
-        LongTarget{"LongestTargetTheDialogTakes", 146, "click \"OK\"\nclick \"OK\"\n", {}, {}, false}),
+                   true}),
     [](const testing::TestParamInfo<LongTarget> &info) { return std::string(info.param.what); });
+
+// 149 characters, the longest the dialog takes: the extractor refuses so long an output folder
+// (status 1), so the installation stops at the first diskette with message 2.
+TEST(Installation, TargetTooLongForTheExtractorStopsTheInstallation)
+{
+    WorkerRun run;
+    std::string name(146, 'L');
+    RunResult result = run.Run(kToCrtDir + "type 11 \"C:\\\\" + name + "\"\nclick \"Create\"\n" +
+                               "wait msgbox \"Disk 1 of 4\"\nclick \"OK\"\nwait msgbox \"Unable to copy\"\nclick \"Cancel\"\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(run.Transcript(), Join(kIntroContinued, Join(kStarted, {Prompt(0), "press OK", kCopyFailed,
+                                                                      "press CANCEL", kHideStatus})));
+    EXPECT_NE(result.output.find("Name too long: C:\\" + name + "\\"), std::string::npos) << result.output;
+    EXPECT_TRUE(Files(run.target(name)).empty());
+    EXPECT_TRUE(run.Entries().empty());
+    EXPECT_EQ(run.ProfileDir(), "C:\\" + name);
+}
 
 }  // namespace
 }  // namespace install_test

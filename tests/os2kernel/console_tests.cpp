@@ -60,6 +60,22 @@ TEST_F(Console, ControlBytesCannotSteerTheTerminal)
     EXPECT_EQ(r.output, "A\u2190[2JB\u263A\u2302 Z\tT\r\n");
 }
 
+TEST_F(Console, NamesShowEveryControlByteAsAGlyph)
+{
+    // Text from outside written with Os2WriteGlyphs cannot break a line either; the same bytes
+    // through DosWrite keep their layout.
+    ChildResult r = RunChild([] {
+        USHORT cb = 0;
+        const std::string name("a\a\b\t\n\r\x1B\x7F\x82z", 10);
+        if (Os2WriteGlyphs(HF_STDOUT, name.data(), static_cast<USHORT>(name.size()), &cb) != NO_ERROR ||
+            cb != name.size())
+            std::_Exit(3);
+        Write(HF_STDOUT, "|\t\r\n");
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "a\u2022\u25D8\u25CB\u25D9\u266A\u2190\u2302\u00E9z|\t\r\n");
+}
+
 TEST_F(Console, CodePage850BecomesUtf8)
 {
     ChildResult r = RunChild([] {

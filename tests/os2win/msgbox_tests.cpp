@@ -2,9 +2,11 @@
 // the transcript lines.
 #include "pm_fixture.h"
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace pm_test;
 
@@ -251,4 +253,61 @@ TEST(MessageBox, BoxIsWideEnoughForItsCaption)
         Click(hwndBox, MBID_OK);
     });
     EXPECT_GT(cxTitle, cxCaption) << "box " << cxBox;
+}
+
+// A box whose parent is a small frame stands over that frame, whole on the screen, on top and
+// active, as a person must see it to answer it. Each row: where the parent frame is.
+TEST(MessageBox, BoxOfASmallParentIsCentredOnItAndKeptOnTheScreen)
+{
+    struct Case {
+        const char *pszWhere;
+        SHORT x, y;
+    } cases[] = {{"middle", 160, 180}, {"top right corner", 560, 440}, {"lower left, partly off", -100, -60}};
+    PmThread pm;
+    for (const Case &c : cases) {
+        ULONG fcf = FCF_TITLEBAR | FCF_DLGBORDER;
+        HWND hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, nullptr, "Status", 0, 0, 0, nullptr);
+        WinSetWindowPos(hwndFrame, NULLHANDLE, c.x, c.y, 320, 120, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        Pump();
+        RECTL rclParent = DesktopRect(hwndFrame), rclBox{};
+        HWND hwndBoxParent = NULLHANDLE;
+        USHORT idActive = 0;
+        ULONG rgbTitle = 0;
+        std::thread person([&] {
+            // The box is up, as the script's `wait msgbox` finds it, once it is the active window.
+            for (int i = 0; i < 300 && WinQueryWindowUShort(WinQueryActiveWindow(HWND_DESKTOP, FALSE), QWS_ID) !=
+                                           MSGBOX_FRAME_ID;
+                 ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            os2::win::WaitIdle();
+            HWND hwndActive = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
+            idActive = WinQueryWindowUShort(hwndActive, QWS_ID);
+            hwndBoxParent = WinQueryWindow(hwndActive, QW_PARENT, FALSE);
+            rclBox = DesktopRect(hwndActive);
+            HWND hwndTitle = WinWindowFromID(hwndActive, FID_TITLEBAR);
+            RECTL rclTitle;
+            WinQueryWindowRect(hwndTitle, &rclTitle);
+            rgbTitle = WindowPixel(hwndTitle, 2, rclTitle.yTop / 2);
+            if (idActive == MSGBOX_FRAME_ID)
+                WinPostMsg(WinWindowFromID(hwndActive, MBID_OK), BM_CLICK, nullptr, nullptr);
+            else  // a box nobody can see: the modal loop ends as at shutdown
+                WinPostQueueMsg(static_cast<HMQ>(WinQueryWindowULong(hwndFrame, QWL_HMQ)), WM_QUIT, nullptr, nullptr);
+        });
+        USHORT us = WinMessageBox(hwndFrame, hwndFrame, "OpenFile: DosOpen Failed", "Internal Error", 0,
+                                  MB_OK | MB_ICONHAND);
+        person.join();
+        EXPECT_EQ(us, MBID_OK) << c.pszWhere;
+        EXPECT_EQ(idActive, MSGBOX_FRAME_ID) << c.pszWhere;
+        EXPECT_EQ(hwndBoxParent, HWND_DESKTOP) << c.pszWhere;
+        EXPECT_EQ(rgbTitle, 0x000080u) << c.pszWhere << ": the box's title bar is seen, active";
+        EXPECT_GE(rclBox.xLeft, 0) << c.pszWhere;
+        EXPECT_GE(rclBox.yBottom, 0) << c.pszWhere;
+        EXPECT_LE(rclBox.xRight, 640) << c.pszWhere;
+        EXPECT_LE(rclBox.yTop, 480) << c.pszWhere;
+        if (std::string(c.pszWhere) == "middle") {
+            EXPECT_NEAR(rclBox.xLeft + rclBox.xRight, rclParent.xLeft + rclParent.xRight, 1);
+            EXPECT_NEAR(rclBox.yBottom + rclBox.yTop, rclParent.yBottom + rclParent.yTop, 1);
+        }
+        WinDestroyWindow(hwndFrame);
+    }
 }

@@ -20,7 +20,7 @@ TEST(FiledlgLists, ShowSpecDecidesFolderAndFiles)
          {{104, "C:\nD:"}, {105, "..\nART\nSUB"}, {106, "A.QDW\nB.QDW\nSUB.QDW"}, {103, "*.QDW"}, {102, "C:\\WORK"}}},
         {"two patterns in one sorted list", "*.QDW,*.BAK", {{106, "A.QDW\nB.QDW\nOLD.BAK\nSUB.QDW"}}},
         {"blanks after the comma are skipped", "*.BAK,  *.TXT", {{106, "NOTE.TXT\nOLD.BAK\nSUB.TXT"}}},
-        {"the root has no ..", "C:\\*.*", {{105, "WORK"}, {106, ""}, {102, "C:\\"}}},
+        {"the root has no .. (OS2 is the boot drive's own)", "C:\\*.*", {{105, "OS2\nWORK"}, {106, ""}, {102, "C:\\"}}},
         {"another drive, lower case", "d:\\*.qdw", {{106, "D1.QDW"}, {103, "*.QDW"}, {102, "D:\\"}}},
         {"a folder below the current one", "SUB\\*.TXT", {{106, "S2.TXT"}, {102, "C:\\WORK\\SUB"}}},
         {"a folder alone lists everything in it", "C:\\WORK\\ART", {{103, "*.*"}, {106, "ART1.QDW"}}},

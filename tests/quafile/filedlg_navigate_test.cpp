@@ -18,7 +18,7 @@ TEST(FiledlgNavigate, ListsFollowTheDriveAndDirectoryChosen)
     const NavigateCase cases[] = {
         {"double-click a folder", "*.QDW", "dblclick 105 \"SUB\"\n",
          {{102, "C:\\WORK\\SUB"}, {105, ".."}, {106, "S1.QDW"}, {103, "*.QDW"}}},
-        {"double-click ..", "*.QDW", "dblclick 105 \"..\"\n", {{102, "C:\\"}, {105, "WORK"}, {106, ""}}},
+        {"double-click ..", "*.QDW", "dblclick 105 \"..\"\n", {{102, "C:\\"}, {105, "OS2\nWORK"}, {106, ""}}},
         {"double-click a drive", "*.QDW", "dblclick 104 \"D:\"\n", {{102, "D:\\"}, {104, "C:\nD:"}, {106, "D1.QDW"}}},
         {"Enter on a folder chosen with the keyboard", "*.QDW", "key Alt+D\nkey Down\nkey Enter\n",
          {{102, "C:\\WORK\\ART"}, {106, "ART1.QDW"}}},
@@ -28,7 +28,7 @@ TEST(FiledlgNavigate, ListsFollowTheDriveAndDirectoryChosen)
          {{102, "C:\\WORK"}, {103, "SUB.*"}, {106, "SUB.QDW\nSUB.TXT"}}},
         {"a folder with a pattern", "*.QDW", "type 103 \"SUB\\\\*.TXT\"\nkey Enter\n",
          {{102, "C:\\WORK\\SUB"}, {103, "*.TXT"}, {106, "S2.TXT"}}},
-        {"a typed ..", "*.QDW", "type 103 \"..\"\nkey Enter\n", {{102, "C:\\"}, {103, "*.QDW"}, {105, "WORK"}}},
+        {"a typed ..", "*.QDW", "type 103 \"..\"\nkey Enter\n", {{102, "C:\\"}, {103, "*.QDW"}, {105, "OS2\nWORK"}}},
         {"a folder path with a dot", "C:\\WORK\\SUB\\*.QDW", "type 103 \"..\\\\ART\"\nkey Enter\n",
          {{102, "C:\\WORK\\ART"}, {103, "*.QDW"}, {106, "ART1.QDW"}}},
         {"a pattern becomes the show spec", "*.QDW", "type 103 \"*.BAK\"\nkey Enter\n",

@@ -72,7 +72,7 @@ TEST_F(PreviewFrame, EveryFileWithoutAPreviewShowsTheEmptyMarkWithoutABox)
         {"rows narrower than the picture", {"--width-bytes", "2"}},
         {"no planes", {"--planes", "0"}},
         {"two planes", {"--planes", "2"}},
-        {"four bits a pixel", {"--bits-pixel", "4"}},
+        {"four bits a pixel over rows of one bit", {"--bits-pixel", "4"}},
         {"width 2: nothing inside its outermost pels", {"--size", "2x12"}},
         {"rows of 65,536 bytes (0 as a 16-bit count)", {"--size", "2048x256"}},
         {"rows of more than 65,535 bytes", {"--size", "4096x200"}},

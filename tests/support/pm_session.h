@@ -102,9 +102,11 @@ protected:
         auto result = work();
         fDone = true;
         user.join();
+        // The quits posted above go; paints are carried out, as taking them validates nothing.
         QMSG qmsg;
         while (WinPeekMsg(hab_, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE))
-            ;
+            if (qmsg.msg == WM_PAINT)
+                WinDispatchMsg(hab_, &qmsg);
         EXPECT_TRUE(seen) << seen.failure;
         return result;
     }

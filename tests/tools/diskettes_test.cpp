@@ -28,7 +28,7 @@ struct Disk {
 
 const Disk kDisks[] = {
     {"QUARN_D1",
-     {"INSTALL.EXE", "QUAFILE.DLL"},
+     {"INSTALL.EXE", "UNPACK.EXE", "QUAFILE.DLL"},
      {{"PROGRAMS.ZIP", {"QUARNDRW.EXE", "GLYPHUS.EXE"}},
       {"TOOLS.LZH", {"VECTRA.EXE", "TESSERA.EXE"}},
       {"SETTINGS.ARC", {"QUARNDRW.INI", "WIN.INI"}}}},
@@ -167,7 +167,13 @@ TEST_P(Diskettes, InstallTheWholeBundleUnattended)
     std::map<std::string, std::string> scripted = machine;
     scripted.insert({{"OS2_SCRIPT", (work / "install.script").string()},
                      {"OS2_TRANSCRIPT", (work / "transcript.txt").string()}});
-    RunResult run = RunProgram("/usr/bin/timeout", {"120", INSTALL_EXE}, work.path(), scripted);
+    // From the folder diskettes the installer is started from diskette 1 itself, with nothing on
+    // the path: it finds its extractor beside it.
+    const bool fromDiskette = GetParam() == "folders";
+    if (fromDiskette)
+        scripted["PATH"] = "/usr/bin:/bin";
+    std::string installer = fromDiskette ? (Folder("disk1") / "INSTALL.EXE").string() : std::string(INSTALL_EXE);
+    RunResult run = RunProgram("/usr/bin/timeout", {"120", installer}, work.path(), scripted);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(ReadFile(work / "transcript.txt").find("close dialog 31 1"), std::string::npos);
     std::set<std::string> installed;
@@ -177,6 +183,7 @@ TEST_P(Diskettes, InstallTheWholeBundleUnattended)
     // takes for a header, that gives a stray member too, so only the members are asked for.
     for (const std::string &member : AllMembers())
         EXPECT_EQ(installed.count(member), 1u) << member;
+    EXPECT_EQ(run.output.find("UNPACK.EXE"), std::string::npos) << "the extractor was given itself\n" << run.output;
     EXPECT_TRUE(ReadFile(c / "OS2" / "DLL" / "QUAFILE.DLL") == ReadFile(QUAFILE_SO));
     RunResult profile = RunProgram(OS2PROFILE_EXE, {}, work.path(), machine);
     EXPECT_EQ(profile.output, "[QuarnDraw]\nDir=C:\\QUARN\n");
@@ -190,6 +197,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Diskettes, ::testing::Values("folders", "images"
 TEST_F(Diskettes, TheFirstCarriesTheBuiltInstaller)
 {
     EXPECT_TRUE(ReadFile(out_->path() / "folders" / "disk1" / "INSTALL.EXE") == ReadFile(INSTALL_EXE));
+}
+
+// Diskette 1's UNPACK.EXE is the extractor, and it runs from there.
+TEST_F(Diskettes, TheFirstCarriesTheExtractor)
+{
+    TempDir work;
+    fs::path unpack = Folder("disk1") / "UNPACK.EXE";
+    RunResult usage = RunProgram(unpack.string(), {}, work.path(), {{"OS2_PREFIX", (work / "prefix").string()}});
+    EXPECT_EQ(usage.status, 1);
+    EXPECT_EQ(usage.output.rfind("Unbox2 (tm) - An UnZIP/UnARC/UnLZH Utility for OS/2", 0), 0u) << usage.output;
 }
 
 // Unpacks one archive of the folder diskettes into a fresh folder.

@@ -138,7 +138,7 @@ TEST(ZipEnciphered, EveryMethodDecipheredWithThePassword)
     run.ExpectRoundTrip(members, "Quarn 89");
 
     RunResult wrong = run.Unpack({"-squarn 89", "-t", run.Archive(members)});
-    EXPECT_EQ(wrong.status, 0);
+    EXPECT_EQ(wrong.status, 2);
     for (const Member &m : members)
         EXPECT_NE(wrong.output.find(m.name + " - incorrect password - skipped."), std::string::npos) << wrong.output;
 }

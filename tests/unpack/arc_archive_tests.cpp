@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "exit_status.h"
 #include "arc_fixture.h"
 #include "corpus_manifest.h"
 #include "sha256.h"
@@ -246,7 +247,7 @@ TEST(ArcWalk, ArchivesThatAreNotArc)
         ArcBench bench;
         bench.Write("T.ARC", c.bytes);
         RunResult r = bench.Run({"-v", "T.ARC"});
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.output, kBanner + "Error - file T.ARC is not an .ARC, .ZIP, or .LZH file\n\n");
     }
 }
@@ -271,7 +272,7 @@ TEST(ArcWalk, LyingSizesEndTheWalk)
         for (const char *mode : {"-v", "-t", "-x"}) {
             SCOPED_TRACE(mode);
             RunResult r = bench.Run({mode, "T.ARC", "out/"});
-            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(r.status, StatusFromLines(r.output)) << r.output;
             EXPECT_EQ(r.output.find("B.TXT"), std::string::npos) << r.output;
             if (std::string(mode) == "-v")
                 EXPECT_NE(r.output.find(std::string("A.TXT         ") + c.shown), std::string::npos) << r.output;
@@ -306,7 +307,7 @@ TEST(ArcWalk, DamagedCorpusArchivesNeverCrashOrHang)
             bench.Write("T.ARC", damaged);
             for (const char *mode : {"-v", "-t"}) {
                 RunResult r = bench.Run({mode, "T.ARC"});
-                EXPECT_EQ(r.status, 0) << mode << "\n" << r.output;
+                EXPECT_EQ(r.status, StatusFromLines(r.output)) << mode << "\n" << r.output;
             }
         }
     }

@@ -166,7 +166,7 @@ TEST(CommandLine, NonArchiveFilesAreReportedAndTheRunGoesOn)
     WriteFile(dir / "a" / "NOTE.TXT", "just text, no archive here");
     WriteFile(dir / "a" / "EMPTY.DAT", "");
     RunResult r = Unpack(dir, {"a/*.*", "out/"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.output.find("Error - file A/NOTE.TXT is not an .ARC, .ZIP, or .LZH file\n\n"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("Error - file A/EMPTY.DAT is not an .ARC, .ZIP, or .LZH file\n\n"), std::string::npos);
@@ -178,7 +178,7 @@ TEST(CommandLine, HostAbsolutePathIsAnArchiveNameNotAnOptionGroup)
     TempDir dir;
     WriteFile(dir / "x" / "NOTE.TXT", "text");
     RunResult r = Unpack(dir, {(dir / "x" / "NOTE.TXT").string()});
-    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.status, 3) << r.output;
     EXPECT_NE(r.output.find("is not an .ARC, .ZIP, or .LZH file"), std::string::npos) << r.output;
 }
 

@@ -236,6 +236,18 @@ time_t LocalTime(uint16_t date, uint16_t time)
     return mktime(&tm);
 }
 
+// The exit status of a run that printed `expected`: 2 after any member that could not be read,
+// tested or written, else 3 for a file that is no archive, else 0.
+int StatusOf(const CorpusArchive &a, const std::string &expected)
+{
+    if (!a.recognised)
+        return 3;
+    for (const char *failure : {" - skipped.\n", "Unknown method", "Fails CRC check"})
+        if (expected.find(failure) != std::string::npos)
+            return 2;
+    return 0;
+}
+
 // The seconds of a clock. A file's time comes from the clock the kernel keeps per tick, or, when
 // a program has looked at file times lately, from the finer one, which can run up to a tick ahead
 // of the seconds time() gives: the run's bounds are taken from the coarse clock before and the
@@ -296,7 +308,7 @@ TEST_P(CorpusArchiveTest, TestingGivesEachMembersResult)
         }
     }
     expected += "\n";
-    EXPECT_EQ(run.result.status, 0);
+    EXPECT_EQ(run.result.status, StatusOf(a, expected));
     EXPECT_EQ(run.result.output, a.recognised ? expected : NotRecognised(a));
     EXPECT_EQ(run.outside, std::vector<std::string>{});
     EXPECT_TRUE(fs::is_empty(run.box.Work() / "out")) << "testing wrote files";
@@ -385,7 +397,7 @@ void CheckExtraction(const CorpusArchive &a, bool keepDirs)
         checks.push_back({run.box.Work() / "out" / rel, &m, leaves});
     }
     expected += "\n";
-    EXPECT_EQ(run.result.status, 0);
+    EXPECT_EQ(run.result.status, StatusOf(a, expected));
     EXPECT_EQ(run.result.output, a.recognised ? expected : NotRecognised(a));
     EXPECT_EQ(run.outside, std::vector<std::string>{});
     if (!a.recognised) {

@@ -143,7 +143,8 @@ TEST(UnpackHostLinks, ALinkThatStaysInTheDriveIsFollowed)
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(ReadFile(box.C() / "REAL" / "inside.txt"), "inside\n") << r.output;
         EXPECT_EQ(ReadFile(box.C() / "REAL" / "sub" / "abs.txt"), "absolute\n") << r.output;
-        EXPECT_EQ(ReadFile(box.C() / "REAL" / "target.txt"), "replaced\n") << r.output;
+        // The member takes its name as the archive gives it: the link inside is there to be replaced.
+        EXPECT_EQ(ReadFile(box.C() / "OUT" / "in.txt"), "replaced\n") << r.output;
     }
 }
 

@@ -70,21 +70,26 @@ TEST(LzhMelt, LastMatchIsWrittenWhole)
     EXPECT_EQ(result.output, std::string(10, ' '));
 }
 
-TEST(LzhMelt, ShortDataStillGivesTheFullLength)
+// Data that end before the length do not go on as zero bits for ever: once the codes have taken
+// the data and 16 bits more, the member ends short (its CRC then tells).
+TEST(LzhMelt, ShortDataEndsShortOfTheLength)
 {
     struct Case {
         const char *what;
         std::string packed;
         ULONG length;
+        std::string decoded;  // what the data hold
     } cases[] = {
-        {"no data at all", "", 5000},
-        {"one literal, then nothing", PackBits(FirstSymbolCode('Q')), 70000},
+        {"no data at all", "", 5000, ""},
+        {"one literal, then nothing", PackBits(FirstSymbolCode('Q')), 70000, "Q"},
+        {"a match, then nothing", PackBits(FirstSymbolCode(253 + 60) + PositionCode(0)), 1u << 30, std::string(60, ' ')},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto result = Melt(c.packed, c.length);
-        EXPECT_GE(result.output.size(), c.length);
-        EXPECT_LT(result.output.size(), c.length + 60);
+        // 16 zero bits hold two codes at most (no code of the first tree is shorter than 8).
+        EXPECT_LE(result.output.size(), c.decoded.size() + 2 * 60);
+        EXPECT_EQ(result.output.substr(0, c.decoded.size()), c.decoded);
         EXPECT_EQ(result.endOfInput, -1);
     }
 }

@@ -156,7 +156,7 @@ TEST(LzhWalk, NotRecognisedWithoutValidFirstHeader)
         TempDir dir;
         WriteFile(dir / "A.LZH", c.bytes);
         auto result = RunUnpack(dir, {"-v", "A.LZH"});
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.output, Banner() + "Error - file A.LZH is not an .ARC, .ZIP, or .LZH file\n\n");
     }
 }
@@ -198,7 +198,7 @@ TEST(LzhExtract, MethodsVerbsAndResults)
     TempDir dir;
     WriteFile(dir / "A.LZH", MixedArchive());
     auto result = RunUnpack(dir, {"A.LZH"});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.output, Banner() +
                                  "Processing file: A.LZH   \n\n"
                                  "Extracting  A.TXT - ok\n"
@@ -228,7 +228,7 @@ TEST(LzhExtract, TestModeWritesNothing)
     TempDir dir;
     WriteFile(dir / "A.LZH", MixedArchive());
     auto result = RunUnpack(dir, {"-t", "A.LZH"});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.output, Banner() +
                                  "Testing file: A.LZH   \n\n"
                                  "Testing A.TXT - ok\n"

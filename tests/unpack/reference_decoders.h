@@ -31,6 +31,9 @@ public:
     // Whether the code, sent next, gives a string: its chain, or for a free code the previous
     // code's, ends in a byte value, as a good stream's codes all do.
     bool Gives(uint32_t code) const { return Ends(prefix_[code] == kFree ? previous_ : code); }
+    // Whether the code's entry was made while its prefix was free: a clearing had freed the code
+    // sent before it, so its string is whatever that code is given next, and may loop.
+    bool Hangs(uint32_t code) const { return code < kCodes && prefix_[code] != kFree && hangs_[code]; }
 
     // A code that is not the escape; false when the member ends at it.
     bool Code(uint32_t code, std::string &out)
@@ -58,6 +61,7 @@ public:
         reversed.push_back(static_cast<char>(last_));
         out.append(reversed.rbegin(), reversed.rend());
         if (nextFree_ < kCodes) {
+            hangs_[nextFree_] = previous_ >= kFirstFree && prefix_[previous_] == kFree;
             prefix_[nextFree_] = previous_;
             suffix_[nextFree_] = last_;
             ends_[nextFree_] = Ends(previous_);
@@ -130,15 +134,24 @@ private:
     std::vector<uint32_t> prefix_;
     std::vector<uint8_t> suffix_;
     std::vector<bool> ends_ = std::vector<bool>(kCodes, false);
+    std::vector<bool> hangs_ = std::vector<bool>(kCodes, false);
     int width_ = 9;
     uint32_t nextFree_ = kFirstFree, previous_ = 0;
     uint8_t last_ = 0;
     bool first_ = true;
 };
 
+// What a shrunk stream did to its table, for tests of the encoder.
+struct ShrinkStreamCounts {
+    int clearings = 0;
+    uint32_t mostInUseAtClearing = 0;  // codes from 257 on in use when a clearing came
+    int codesToAFullTable = 0;         // codes (not escapes) that came while every code was in use
+    int codesHangingFromFreeCodes = 0; // codes sent whose entries were made with a free prefix
+};
+
 // The whole member from its packed bytes. The bits past the data are missing: a code that needs
 // them is never acted on.
-inline std::string ReferenceUnshrink(const std::string &packed)
+inline std::string ReferenceUnshrink(const std::string &packed, ShrinkStreamCounts *counts = nullptr)
 {
     uint64_t bitPos = 0;
     const uint64_t bitEnd = packed.size() * 8ull;
@@ -159,10 +172,24 @@ inline std::string ReferenceUnshrink(const std::string &packed)
     while (read(decoder.Width(), code)) {
         if (code == 256) {
             uint32_t what = 0;
-            if (!read(decoder.Width(), what) || !decoder.Escape(what))
+            if (!read(decoder.Width(), what))
                 break;
-        } else if (!decoder.Code(code, out)) {
-            break;
+            if (counts != nullptr && what == 2) {
+                uint32_t inUse = 0;
+                for (uint32_t c = ReferenceUnshrinker::kFirstFree; c < ReferenceUnshrinker::kCodes; ++c)
+                    inUse += decoder.Defined(c) ? 1 : 0;
+                ++counts->clearings;
+                counts->mostInUseAtClearing = std::max(counts->mostInUseAtClearing, inUse);
+            }
+            if (!decoder.Escape(what))
+                break;
+        } else {
+            if (counts != nullptr && decoder.NextFree() == ReferenceUnshrinker::kCodes)
+                ++counts->codesToAFullTable;
+            if (counts != nullptr && decoder.Hangs(code))
+                ++counts->codesHangingFromFreeCodes;
+            if (!decoder.Code(code, out))
+                break;
         }
     }
     return out;
@@ -280,7 +307,8 @@ inline std::string ReferenceMelt(const std::string &packed, uint32_t length)
     start();
     std::string out;
     uint32_t r = N - F;
-    while (out.size() < length) {
+    // The member ends at its length, or once its codes have used up the data and 16 zero bits.
+    while (out.size() < length && bitPos <= packed.size() * 8 + 16) {
         uint32_t x = child[Root];
         while (x < static_cast<uint32_t>(T))
             x = child[x + bit()];

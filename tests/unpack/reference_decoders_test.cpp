@@ -24,7 +24,8 @@ namespace {
 
 // A stream of shrink codes as an encoder could send them: mostly codes whose strings are whole and
 // the one about to be defined, some literals, a widening whenever the codes outgrow the width, clearings now
-// and then, and (at `junkPerMille`) codes that are free, which bad data holds. The stream follows
+// and then (every `clearEvery` codes, or with -1 whenever the table fills), and (at `junkPerMille`)
+// codes that are free, which bad data holds. The stream follows
 // a decoder of its own, so it goes on as far as that decoder does.
 std::string ShrinkStream(uint32_t seed, int codes, int clearEvery, int junkPerMille)
 {
@@ -53,13 +54,16 @@ std::string ShrinkStream(uint32_t seed, int codes, int clearEvery, int junkPerMi
             bits.Put(256, model.Width()).Put(1, model.Width());
             model.Escape(1);
         }
-        if (clearEvery != 0 && i % clearEvery == clearEvery - 1) {
+        bool clearNow = clearEvery < 0 ? model.NextFree() == 8192 : clearEvery != 0 && i % clearEvery == clearEvery - 1;
+        if (clearNow) {
             bits.Put(256, model.Width()).Put(2, model.Width());
             model.Escape(2);
         }
     }
     return bits.Bytes();
 }
+
+std::vector<std::pair<std::string, std::string>> DamagedStreams(const std::function<std::string(const std::string &)> &pack);
 
 std::string Noise(uint32_t seed, size_t size, int oneBitsIn8)
 {
@@ -85,6 +89,8 @@ TEST(ReferenceDecoders, UnshrinkGivesWhatChainsGive)
         {"cleared every 40 codes: remembered strings forgotten often", ShrinkStream(3, 100000, 40, 0)},
         {"cleared at once and then every 7 codes", ShrinkStream(4, 30000, 7, 0)},
         {"free codes now and then", ShrinkStream(8, 200000, 1000, 2)},
+        {"cleared whenever the table fills: kept codes keep their strings", ShrinkStream(9, 200000, -1, 0)},
+        {"cleared whenever the table fills, free codes now and then", ShrinkStream(10, 200000, -1, 3)},
         {"noise", Noise(5, 200000, 4)},
         {"noise mostly zero bits: literal 0 and low codes", Noise(6, 200000, 1)},
     };
@@ -95,6 +101,19 @@ TEST(ReferenceDecoders, UnshrinkGivesWhatChainsGive)
         ASSERT_EQ(result.output.size(), expected.size());
         EXPECT_TRUE(result.output == expected);
         EXPECT_EQ(~result.crc32, quarn_test::Crc32(expected));
+    }
+}
+
+// The encoder clears a full table, after which the codes kept keep the strings remembered for
+// them; damage then sends codes to freed entries and strings through changed chains.
+TEST(ReferenceDecoders, UnshrinkOfEncoderOutputAsItIsAndDamaged)
+{
+    for (const auto &[what, packed] : DamagedStreams([](const std::string &data) { return quarn_tools::ZipShrink(data); })) {
+        SCOPED_TRACE(what);
+        std::string expected = quarn_test::ReferenceUnshrink(packed);
+        auto result = quarn_test::RunDecoder(packed, unshrink_member, 0, 0, 1);
+        ASSERT_EQ(result.output.size(), expected.size());
+        EXPECT_TRUE(result.output == expected);
     }
 }
 

@@ -39,9 +39,14 @@ public:
     {
         std::vector<std::string> all = {"60", UNPACK_EXE};
         all.insert(all.end(), args.begin(), args.end());
+        return RunProgram("/usr/bin/timeout", all, Work(), Environment());
+    }
+
+    // The machine the runs see: the prefix outside the sandbox, drives C: and Y: inside it.
+    std::map<std::string, std::string> Environment() const
+    {
         std::string drives = "C:=" + (root_ / "c").string() + ";Y:=" + root_.path().string();
-        return RunProgram("/usr/bin/timeout", all, Work(),
-                          {{"OS2_PREFIX", (prefix_ / "os2").string()}, {"OS2_DRIVES", drives}});
+        return {{"OS2_PREFIX", (prefix_ / "os2").string()}, {"OS2_DRIVES", drives}};
     }
 
     Snapshot Take() const

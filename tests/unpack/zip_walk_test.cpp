@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "exit_status.h"
 #include "zip_fixture.h"
 
 using namespace quarn_test;
@@ -20,7 +21,7 @@ std::string RunOn(const std::string &archive, std::vector<std::string> args)
     bench.Put("A.ZIP", archive);
     args.push_back("A.ZIP");
     RunResult r = bench.Run(args);
-    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.status, StatusFromLines(r.output)) << r.output;
     return r.output;
 }
 

@@ -1,4 +1,4 @@
-// Shrinking: LZW codes of 9 to 13 bits, widened by escape, the table's leaves freed when it stops paying.
+// Shrinking: LZW codes of 9 to 13 bits, widened by escape, the table's leaves freed whenever it fills.
 #include "encoders.h"
 #include "zip_bit_writer.h"
 
@@ -15,8 +15,6 @@ constexpr uint16_t kCodes = 8192;  // no entry is added at or above it
 constexpr uint16_t kFree = 0xFFFF;
 constexpr uint16_t kMark = 0x8000;
 constexpr uint16_t kNoChild = 0;   // no code below 257 is ever a child
-// With a full table, compression is judged over spans of this much input.
-constexpr size_t kSpanBytes = 1024;
 
 // The table is kept exactly as the extractor keeps it, prefix and suffix per code, so that every
 // partial clearing frees the same codes on both sides; the child index finds a string's extensions.
@@ -37,7 +35,6 @@ public:
         while (pos < data_.size()) {
             uint16_t code = LongestString(pos);
             PutCode(code);
-            Judge(pos);
             if (clearDue_ && pos < data_.size()) {
                 PutCode(kEscape);
                 PutCode(kClearLeaves);
@@ -77,13 +74,24 @@ private:
         out_.Put(code, codeSize_);
     }
 
+    // An entry that fills the table asks for a clearing right after the next code, the code that
+    // fills it on the extractor's side: no stream goes on with every code in use, which some
+    // readers refuse (the archivers of the time cleared there too).
+    // A clearing can free the code just sent, which the extractor still takes as the prefix of
+    // the next entry: that entry then hangs from a free code (from itself, when it lands there),
+    // whose string changes once the code is given out again and may loop. It is kept in the table
+    // as the extractor keeps it, but never sent.
     void AddEntry(uint16_t prefix, uint8_t c)
     {
+        bool sendable = prefix < kFirstFree || prefix_[prefix] != kFree;
         prefix_[nextFree_] = prefix;
         suffix_[nextFree_] = c;
-        Child(prefix, c) = nextFree_;
+        if (sendable)
+            Child(prefix, c) = nextFree_;
         while (prefix_[nextFree_] != kFree)
             ++nextFree_;
+        if (nextFree_ == kCodes)
+            clearDue_ = true;
     }
 
     // Frees the codes below the next free one that none of them uses as a prefix, as the
@@ -109,27 +117,6 @@ private:
         while (prefix_[nextFree_] != kFree)
             ++nextFree_;
         clearDue_ = false;
-        bestSpanBits_ = 0;
-    }
-
-    // Once the table is full, a span that packs worse than the best one since it filled asks for a
-    // clearing, so that strings of the data now coming can take the places of those that no longer
-    // pay. (Spans of 1 KiB and this rule packed text, programs and pictures best of those tried.)
-    void Judge(size_t pos)
-    {
-        if (pos - spanStart_ < kSpanBytes)
-            return;
-        uint64_t bits = out_.BitCount() - spanStartBits_;
-        uint64_t bytes = pos - spanStart_;
-        spanStart_ = pos;
-        spanStartBits_ = out_.BitCount();
-        if (nextFree_ < kCodes)
-            return;
-        uint64_t perKiB = bits * 1024 / bytes;
-        if (bestSpanBits_ != 0 && perKiB > bestSpanBits_)
-            clearDue_ = true;
-        else
-            bestSpanBits_ = perKiB;
     }
 
     std::string_view data_;
@@ -140,9 +127,6 @@ private:
     int codeSize_ = 9;
     uint16_t nextFree_ = kFirstFree;
     bool clearDue_ = false;
-    size_t spanStart_ = 0;
-    uint64_t spanStartBits_ = 0;
-    uint64_t bestSpanBits_ = 0;  // fewest bits per KiB of a span with the table full, 0 before one
 };
 
 }  // namespace

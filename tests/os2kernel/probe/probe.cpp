@@ -24,6 +24,11 @@ void ReportMachine(FILE *out)
     std::fprintf(out, "label A: %s\n", rc == NO_ERROR ? fsi.szVolLabel : ("error " + std::to_string(rc)).c_str());
     const char *var = std::getenv("PROBE_VAR");
     std::fprintf(out, "PROBE_VAR %s\n", var ? var : "(none)");
+    // The host paths a person gave, as a child would be handed them.
+    for (const char *pszName : {"OS2_SCRIPT", "OS2_TRANSCRIPT", "OS2_PREFIX"}) {
+        const char *value = std::getenv(pszName);
+        std::fprintf(out, "%s %s\n", pszName, value ? value : "(none)");
+    }
 }
 
 }  // namespace
