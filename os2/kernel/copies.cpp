@@ -118,29 +118,49 @@ USHORT Fill(SourceFile &src, int fd)
     return NO_ERROR;
 }
 
+// A new hidden file beside the target, in the folder held for it: ".dcpy-" and six random characters.
+int MakeTemporary(int dir, std::string &name)
+{
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (getentropy(random, sizeof random) != 0)
+            return -1;
+        name = ".dcpy-";
+        for (unsigned char r : random)
+            name += kChars[r % (sizeof kChars - 1)];
+        int fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Writes the copy under a hidden temporary name beside the target, then puts it in place.
 USHORT CopyInto(SourceFile &src, const ResolvedPath &dst, bool replace)
 {
-    std::string temp = JoinHost(dst.dirHost, ".dcpy-XXXXXX");
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    int dir = dst.walk.Folder();
+    std::string temp;
+    int fd = MakeTemporary(dir, temp);
     if (fd < 0)
         return ErrorFromErrno(errno);
     // The temporary name is made private; the copy gets the source's bits as the umask allows.
     USHORT rc = fchmod(fd, src.Permissions() & ~ProcessUmask()) == 0 ? NO_ERROR : ErrorFromErrno(errno);
     if (rc == NO_ERROR)
         rc = Fill(src, fd);
-    if (close(fd) != 0 && rc == NO_ERROR)
-        rc = ErrorFromErrno(errno);
     HostStatus status;
-    if (rc == NO_ERROR && !StatPath(temp, status))
+    if (rc == NO_ERROR && !StatFd(fd, status))
         rc = ErrorFromErrno(errno);
     if (rc == NO_ERROR)
-        rc = SetAttributes(temp, status.st, src.status().attrFile & kCopiedAttrs);
+        rc = SetAttributes(fd, status.st, src.status().attrFile & kCopiedAttrs);
+    if (close(fd) != 0 && rc == NO_ERROR)
+        rc = ErrorFromErrno(errno);
     int flags = replace ? 0 : RENAME_NOREPLACE;
-    if (rc == NO_ERROR && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dst.Host().c_str(), flags) != 0)
+    if (rc == NO_ERROR && renameat2(dir, temp.c_str(), dir, dst.leafHost.c_str(), flags) != 0)
         rc = errno == EEXIST ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno);
     if (rc != NO_ERROR)
-        unlink(temp.c_str());
+        unlinkat(dir, temp.c_str(), 0);
     return rc;
 }
 
@@ -151,9 +171,11 @@ USHORT CheckTarget(const ResolvedPath &dst, USHORT usOpt)
         return ERROR_PATH_NOT_FOUND;
     if (dst.readonly)
         return ERROR_WRITE_PROTECT;
-    HostStatus status;
-    if (!dst.exists || !dst.Stat(status))
+    if (!dst.exists)
         return NO_ERROR;
+    HostStatus status;
+    if (USHORT rc = dst.Existing(status, ERROR_FILE_NOT_FOUND); rc != NO_ERROR)
+        return rc;
     if (!(usOpt & DCPY_EXISTING) || S_ISDIR(status.st.st_mode) || IsReadOnlyMode(status.st))
         return ERROR_ACCESS_DENIED;
     return Machine::Get().handles().IsOpen(status.st.st_dev, status.st.st_ino) ? ERROR_SHARING_VIOLATION : NO_ERROR;
@@ -186,8 +208,8 @@ USHORT APIENTRY DosCopy(PCSZ pszSrc, PCSZ pszDst, USHORT usOpt, ULONG)
     if (USHORT rc = ResolvePath(pszSrc, Leaf::Name, src); rc != NO_ERROR)
         return rc;
     HostStatus status;
-    if (!src.exists || !src.Stat(status))
-        return ERROR_FILE_NOT_FOUND;
+    if (USHORT rc = src.Existing(status, ERROR_FILE_NOT_FOUND); rc != NO_ERROR)
+        return rc;
     if (src.leaf.empty() || S_ISDIR(status.st.st_mode))
         return ERROR_ACCESS_DENIED;
     if (USHORT rc = ResolveTarget(pszDst, src, dst); rc != NO_ERROR)
@@ -206,8 +228,10 @@ USHORT APIENTRY DosMove(PCSZ pszOld, PCSZ pszNew, ULONG)
     if (USHORT rc = ResolvePath(pszOld, Leaf::Name, from); rc != NO_ERROR)
         return rc;
     HostStatus status, target;
-    if (!from.exists || from.leaf.empty() || !from.Stat(status))
+    if (from.leaf.empty())
         return ERROR_FILE_NOT_FOUND;
+    if (USHORT rc = from.Existing(status, ERROR_FILE_NOT_FOUND); rc != NO_ERROR)
+        return rc;
     if (USHORT rc = ResolvePath(pszNew, Leaf::Name, to); rc != NO_ERROR)
         return rc;
     if (to.drive != from.drive)
@@ -223,8 +247,10 @@ USHORT APIENTRY DosMove(PCSZ pszOld, PCSZ pszNew, ULONG)
         return ERROR_ACCESS_DENIED;
     if (Machine::Get().handles().IsOpen(status.st.st_dev, status.st.st_ino))
         return ERROR_SHARING_VIOLATION;
-    std::string newHost = sameEntry ? JoinHost(to.dirHost, Cp850ToUtf8(to.leaf)) : to.Host();
-    if (renameat2(AT_FDCWD, from.Host().c_str(), AT_FDCWD, newHost.c_str(), sameEntry ? 0 : RENAME_NOREPLACE) == 0)
+    // The names move as the program named them: a link inside the drive, not what it points at.
+    std::string newName = sameEntry ? Cp850ToUtf8(to.leaf) : to.leafHost;
+    if (renameat2(from.walk.Folder(), from.leafHost.c_str(), to.walk.Folder(), newName.c_str(),
+                  sameEntry ? 0 : RENAME_NOREPLACE) == 0)
         return NO_ERROR;
     return errno == EEXIST || errno == EINVAL ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno);
 }

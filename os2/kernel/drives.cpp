@@ -138,7 +138,10 @@ USHORT APIENTRY DosQFSInfo(USHORT usDrive, USHORT usInfoLevel, PBYTE pbInfo, USH
 USHORT APIENTRY Os2ResolvePath(PCSZ pszPath, PSZ pszHostOut, ULONG cbHostOut)
 {
     ResolvedPath path;
-    if (USHORT rc = ResolvePath(pszPath, Leaf::Name, path); rc != NO_ERROR)
+    USHORT rc = ResolvePath(pszPath, Leaf::Name, path);
+    // A drive whose folder is not there still names its host paths.
+    bool rootMissing = rc == ERROR_PATH_NOT_FOUND && !path.image && !path.walk.IsOpen() && !path.dirHost.empty();
+    if (rc != NO_ERROR && !rootMissing)
         return rc;
     if (path.image)
         return ERROR_NOT_SUPPORTED;  // a file inside an image has no host path

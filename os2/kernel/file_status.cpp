@@ -55,19 +55,21 @@ template <typename T> USHORT ToWord(T v)
 
 }  // namespace
 
-bool StatPath(const std::string &path, HostStatus &status)
-{
-    return Statx(AT_FDCWD, path.c_str(), 0, status) || Statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, status);
-}
-
 bool StatFd(int fd, HostStatus &status) { return Statx(fd, "", AT_EMPTY_PATH, status); }
 
-// The C library's time zone state is re-read for every conversion (TZ may change); one lock keeps
-// two threads from re-reading it at once.
+bool StatAt(int dir, const char *name, HostStatus &status) { return Statx(dir, name, AT_SYMLINK_NOFOLLOW, status); }
+
+// One lock keeps two threads from re-reading the time zone at once.
 static std::mutex &TimeZoneLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+void RefreshTimeZone()
+{
+    std::lock_guard hold(TimeZoneLock());
+    tzset();
 }
 
 void ToDos(const timespec &ts, FDATE &fdate, FTIME &ftime)
@@ -78,12 +80,9 @@ void ToDos(const timespec &ts, FDATE &fdate, FTIME &ftime)
         return;
     tm local{};
     time_t t = ts.tv_sec;
-    {
-        std::lock_guard hold(TimeZoneLock());
-        tzset();
-        if (localtime_r(&t, &local) == nullptr)
-            return;
-    }
+    // localtime_r keeps to the zone last read, without looking at the host's zone file again.
+    if (localtime_r(&t, &local) == nullptr)
+        return;
     // A DOS date holds 1980 to 2107; times outside are shown at the nearest end.
     if (local.tm_year < 80)
         local = tm{0, 0, 0, 1, 0, 80, 0, 0, 0, 0, nullptr};

@@ -15,11 +15,15 @@ struct HostStatus {
     timespec birth{};  // creation time; zero where the host does not keep it
 };
 
-// Status of the file a path names (a dangling symbolic link gives its own status).
-bool StatPath(const std::string &path, HostStatus &status);
 bool StatFd(int fd, HostStatus &status);
+// The status of the entry name of folder dir itself (a link is not followed), in one call.
+bool StatAt(int dir, const char *name, HostStatus &status);
 
-// Packed DOS date and time of a host time, local time; 0 and 0 for a zero time.
+// Reads the time zone (TZ, else the host's) afresh: once for each call that converts times, so
+// that a change of TZ counts from the next call on and the entries of one search read it once.
+void RefreshTimeZone();
+
+// Packed DOS date and time of a host time, local time in the zone last read; 0 and 0 for a zero time.
 void ToDos(const timespec &ts, FDATE &fdate, FTIME &ftime);
 // The host time of a DOS date and time taken as local time; false when they are no date.
 bool FromDos(FDATE fdate, FTIME ftime, time_t &t);

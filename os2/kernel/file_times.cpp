@@ -80,6 +80,7 @@ USHORT APIENTRY DosQFileInfo(HFILE hf, USHORT usInfoLevel, PBYTE pInfoBuf, USHOR
         return ERROR_BUFFER_OVERFLOW;
     FILESTATUS fst{};
     HostStatus status;
+    RefreshTimeZone();
     if (file->kind == OpenFile::Kind::Image)
         FillImageStatus(*file->image->image, file->image->entry, fst);
     else if (!StatFd(file->fd, status))

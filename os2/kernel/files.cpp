@@ -12,6 +12,7 @@
 #include "os2.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,14 +58,26 @@ int HostFlags(const OpenRequest &rq)
     return flags;
 }
 
-int OpenHost(const std::string &path, const OpenRequest &rq, int extra, mode_t mode)
+// Opens an entry of a folder held beneath the drive's root, never through a link. Without
+// O_NONBLOCK a FIFO that slipped in would block the open until a writer came.
+int OpenHost(int dir, const std::string &name, const OpenRequest &rq, int extra, mode_t mode)
 {
+    extra |= O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     int fd;
     do
-        fd = open(path.c_str(), HostFlags(rq) | extra, mode);
+        fd = openat(dir, name.c_str(), HostFlags(rq) | extra, mode);
     while (fd < 0 && errno == EINTR);
     if (fd < 0 && errno == EACCES && (rq.fsOpenMode & kAccessMask) == OPEN_ACCESS_WRITEONLY)
-        fd = open(path.c_str(), (HostFlags(rq) & ~O_RDWR) | O_WRONLY | extra, mode);
+        fd = openat(dir, name.c_str(), (HostFlags(rq) & ~O_RDWR) | O_WRONLY | extra, mode);
+    if (fd < 0)
+        return fd;
+    // Only files are files: what is there now must still be one.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
     return fd;
 }
 
@@ -92,8 +105,8 @@ USHORT AddHandle(int fd, const OpenRequest &rq, const ResolvedPath &path, HFILE 
 USHORT OpenExisting(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, USHORT &usAction)
 {
     HostStatus status;
-    if (!path.Stat(status))
-        return ErrorFromErrno(errno);
+    if (USHORT rc = path.Existing(status, ERROR_FILE_NOT_FOUND); rc != NO_ERROR)
+        return rc;
     if (S_ISDIR(status.st.st_mode))
         return ERROR_ACCESS_DENIED;
     if ((rq.fsOpenFlags & kIfExistsMask) == OPEN_ACTION_FAIL_IF_EXISTS)
@@ -102,7 +115,7 @@ USHORT OpenExisting(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, 
         return ERROR_WRITE_PROTECT;
     if ((rq.Writes() || rq.Replaces()) && IsReadOnlyMode(status.st))
         return ERROR_ACCESS_DENIED;
-    int fd = OpenHost(path.Host(), rq, 0, 0);
+    int fd = OpenHost(path.target.dir->get(), path.target.name, rq, 0, 0);
     if (fd < 0)
         return ErrorFromErrno(errno);
     if (USHORT rc = AddHandle(fd, rq, path, hf); rc != NO_ERROR)
@@ -120,12 +133,12 @@ USHORT OpenExisting(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, 
 }
 
 // Gives a new file its size and attributes; a read-only one stays writable through this handle.
-USHORT SetUpNew(int fd, const std::string &host, const OpenRequest &rq)
+USHORT SetUpNew(int fd, const OpenRequest &rq)
 {
     HostStatus status;
     if ((rq.ulFSize > 0 && ftruncate(fd, rq.ulFSize) != 0) || !StatFd(fd, status))
         return ErrorFromErrno(errno);
-    return SetAttributes(host, status.st, rq.usAttr & (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED));
+    return SetAttributes(fd, status.st, rq.usAttr & (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED));
 }
 
 // OS/2 starts a program by its name's extension: a new .EXE or .COM file gets the host's execute
@@ -145,13 +158,13 @@ USHORT CreateNew(const ResolvedPath &path, const OpenRequest &rq, HFILE &hf, USH
         return ERROR_FILE_NOT_FOUND;
     if (path.readonly)
         return ERROR_WRITE_PROTECT;
-    std::string host = path.Host();
-    int fd = OpenHost(host, rq, O_CREAT | O_EXCL, NewFileMode(host));
+    int dir = path.walk.Folder();
+    int fd = OpenHost(dir, path.leafHost, rq, O_CREAT | O_EXCL, NewFileMode(path.leafHost));
     if (fd < 0)
         return ErrorFromErrno(errno);
-    if (USHORT rc = SetUpNew(fd, host, rq); rc != NO_ERROR) {
+    if (USHORT rc = SetUpNew(fd, rq); rc != NO_ERROR) {
         close(fd);
-        unlink(host.c_str());
+        unlinkat(dir, path.leafHost.c_str(), 0);
         return rc;
     }
     usAction = FILE_CREATED;
@@ -312,15 +325,16 @@ USHORT APIENTRY DosDelete(PCSZ pszFname, ULONG)
     if (path.folderOnly)
         return NotAFileName(path);
     HostStatus status;
-    if (!path.exists || !path.Stat(status))
-        return ERROR_FILE_NOT_FOUND;
+    if (USHORT rc = path.Existing(status, ERROR_FILE_NOT_FOUND); rc != NO_ERROR)
+        return rc;
     if (S_ISDIR(status.st.st_mode) || IsReadOnlyMode(status.st))
         return ERROR_ACCESS_DENIED;
     if (path.readonly)
         return ERROR_WRITE_PROTECT;
     if (Machine::Get().handles().IsOpen(status.st.st_dev, status.st.st_ino))
         return ERROR_SHARING_VIOLATION;
-    return unlink(path.Host().c_str()) == 0 ? NO_ERROR : ErrorFromErrno(errno);
+    // The name goes, as the program named it: a link inside the drive, not what it points at.
+    return unlinkat(path.walk.Folder(), path.leafHost.c_str(), 0) == 0 ? NO_ERROR : ErrorFromErrno(errno);
 }
 
 USHORT APIENTRY DosMkDir(PCSZ pszDirName, ULONG)
@@ -332,7 +346,7 @@ USHORT APIENTRY DosMkDir(PCSZ pszDirName, ULONG)
         return ERROR_ACCESS_DENIED;
     if (path.readonly)
         return ERROR_WRITE_PROTECT;
-    return mkdir(path.Host().c_str(), 0777) == 0 ? NO_ERROR : ErrorFromErrno(errno);
+    return mkdirat(path.walk.Folder(), path.leafHost.c_str(), 0777) == 0 ? NO_ERROR : ErrorFromErrno(errno);
 }
 
 USHORT APIENTRY DosRmDir(PCSZ pszDirName, ULONG)
@@ -341,15 +355,15 @@ USHORT APIENTRY DosRmDir(PCSZ pszDirName, ULONG)
     if (USHORT rc = ResolvePath(pszDirName, Leaf::Name, path); rc != NO_ERROR)
         return rc;
     HostStatus status;
-    if (!path.exists || !path.Stat(status))
-        return ERROR_PATH_NOT_FOUND;
+    if (USHORT rc = path.Existing(status, ERROR_PATH_NOT_FOUND); rc != NO_ERROR)
+        return rc;
     if (path.leaf.empty() || !S_ISDIR(status.st.st_mode))
         return ERROR_ACCESS_DENIED;
     if (path.readonly)
         return ERROR_WRITE_PROTECT;
     if (IsCurrentDirOrAbove(path))
         return ERROR_CURRENT_DIRECTORY;
-    if (rmdir(path.Host().c_str()) == 0)
+    if (unlinkat(path.walk.Folder(), path.leafHost.c_str(), AT_REMOVEDIR) == 0)
         return NO_ERROR;
     return errno == ENOTEMPTY || errno == EEXIST ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno);
 }

@@ -10,6 +10,8 @@
 #include "os2.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -27,13 +29,8 @@ struct DirCloser {
 
 bool Wanted(USHORT usAttr, USHORT usAsked) { return (usAttr & kOnlyWhenAsked & ~usAsked) == 0; }
 
-// Adds a host entry when it exists and the attributes asked for allow it.
-void Consider(const std::string &host, std::string name, USHORT usAsked, std::vector<FoundEntry> &found)
+void Add(std::string name, USHORT usAttr, const HostStatus &status, USHORT usAsked, std::vector<FoundEntry> &found)
 {
-    HostStatus status;
-    if (!StatPath(host, status))
-        return;
-    USHORT usAttr = AttributesOfPath(host, name, status.st);
     if (!Wanted(usAttr, usAsked))
         return;
     FoundEntry e{std::move(name), usAttr, {}};
@@ -41,8 +38,17 @@ void Consider(const std::string &host, std::string name, USHORT usAsked, std::ve
     found.push_back(std::move(e));
 }
 
+// Adds a file or folder of the drive, when the attributes asked for allow it.
+void Consider(const HostEntry &entry, std::string name, USHORT usAsked, std::vector<FoundEntry> &found)
+{
+    if (entry.kind != EntryKind::File && entry.kind != EntryKind::Folder)
+        return;
+    USHORT usAttr = AttributesOfEntry(entry, name);
+    Add(std::move(name), usAttr, entry.status, usAsked, found);
+}
+
 // Sorted as the long-name file system of the time kept its folders: by name, case ignored.
-bool NameOrder(const FoundEntry &a, const FoundEntry &b)
+void SortByName(std::vector<FoundEntry> &found)
 {
     auto upper = [](const std::string &s) {
         std::string u = s;
@@ -50,30 +56,59 @@ bool NameOrder(const FoundEntry &a, const FoundEntry &b)
             c = static_cast<char>(Cp850Upper(static_cast<unsigned char>(c)));
         return u;
     };
-    std::string ua = upper(a.name), ub = upper(b.name);
-    return ua != ub ? ua < ub : a.name < b.name;
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        keys.emplace_back(upper(found[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : found[a.second].name < found[b.second].name;
+    });
+    std::vector<FoundEntry> sorted;
+    sorted.reserve(found.size());
+    for (const auto &key : keys)
+        sorted.push_back(std::move(found[key.second]));
+    found = std::move(sorted);
 }
 
+// The entries of the folder that match: one status call for each (from the folder's own
+// descriptor) and one for its attribute; only a link is walked further, to see whether it
+// stays in the drive.
 void ListFolder(const ResolvedPath &path, USHORT usAsked, std::vector<FoundEntry> &found)
 {
-    std::unique_ptr<DIR, DirCloser> d(opendir(path.dirHost.c_str()));
-    if (!d)
+    int fd = openat(path.walk.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
+    std::unique_ptr<DIR, DirCloser> d(fdopendir(fd));
+    if (!d) {
+        close(fd);
+        return;
+    }
     while (const dirent *e = readdir(d.get())) {
-        std::string_view host = e->d_name;
+        std::string host = e->d_name;
         if (host == "." || host == "..")
             continue;
+        // FIFOs, sockets and devices are no files.
+        if (e->d_type != DT_UNKNOWN && e->d_type != DT_REG && e->d_type != DT_DIR && e->d_type != DT_LNK)
+            continue;
         std::string name = HostNameToCp850(host);
-        if (MatchPattern(path.leaf, name))
-            Consider(JoinHost(path.dirHost, host), std::move(name), usAsked, found);
+        if (!MatchPattern(path.leaf, name))
+            continue;
+        HostStatus status;
+        if (!StatAt(fd, host.c_str(), status))
+            continue;
+        if (S_ISLNK(status.st.st_mode))
+            Consider(path.walk.Look(host), std::move(name), usAsked, found);
+        else if (S_ISREG(status.st.st_mode) || S_ISDIR(status.st.st_mode))
+            Add(name, AttributesAt(fd, host, status.st), status, usAsked, found);
     }
-    std::sort(found.begin(), found.end(), NameOrder);
+    SortByName(found);
     // OS/2 listed "." and ".." first in every folder but a root.
     if (!path.dirs.empty() && (usAsked & FILE_DIRECTORY)) {
         std::vector<FoundEntry> dots;
-        for (const char *dot : {".", ".."})
-            if (MatchPattern(path.leaf, dot))
-                Consider(JoinHost(path.dirHost, dot), dot, usAsked, dots);
+        if (MatchPattern(path.leaf, "."))
+            Consider(path.walk.Self(), ".", usAsked, dots);
+        if (MatchPattern(path.leaf, ".."))
+            Consider(path.walk.Parent(), "..", usAsked, dots);
         found.insert(found.begin(), dots.begin(), dots.end());
     }
 }
@@ -93,7 +128,7 @@ std::vector<FoundEntry> Collect(const ResolvedPath &path, USHORT usAsked)
     if (!HasWildcards(path.leaf)) {
         // A plain name finds the one entry that opening the name would open.
         if (path.exists)
-            Consider(path.Host(), HostNameToCp850(path.leafHost), usAsked, found);
+            Consider(path.target, HostNameToCp850(path.leafHost), usAsked, found);
         return found;
     }
     ListFolder(path, usAsked, found);
@@ -147,6 +182,7 @@ USHORT APIENTRY DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttr, PFILEFIN
     if (USHORT rc = ResolvePath(pszFSpec, Leaf::Pattern, path); rc != NO_ERROR)
         return rc;
     auto search = std::make_shared<Search>();
+    RefreshTimeZone();
     search->entries = Collect(path, usAttr);
     SearchTable &table = Machine::Get().searches();
     HDIR hdir = *phdir;

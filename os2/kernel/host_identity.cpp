@@ -15,11 +15,12 @@ extern "C" USHORT APIENTRY Os2QueryHostIdentity(PCSZ pszPath, POS2HOSTID pid)
         return rc;
     if (path.image)
         return ERROR_NOT_SUPPORTED;  // an image holds no links: nothing in it is reached twice
-    // Links are followed, as the walks that ask follow them into folders.
-    struct stat st {};
-    if (stat(path.Host().c_str(), &st) != 0)
-        return path.exists ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
-    pid->ullDevice = static_cast<unsigned long long>(st.st_dev);
-    pid->ullInode = static_cast<unsigned long long>(st.st_ino);
+    // Links inside the drive are followed, as the walks that ask follow them into folders; a link
+    // that leads out is no file or folder of the drive (ERROR_ACCESS_DENIED).
+    os2::HostStatus status;
+    if (USHORT rc = path.Existing(status, ERROR_FILE_NOT_FOUND); rc != NO_ERROR)
+        return rc;
+    pid->ullDevice = static_cast<unsigned long long>(status.st.st_dev);
+    pid->ullInode = static_cast<unsigned long long>(status.st.st_ino);
     return NO_ERROR;
 }

@@ -4,7 +4,9 @@
 #include "codepage.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -36,15 +38,9 @@ std::string JoinHost(const std::string &dir, std::string_view name)
     return path;
 }
 
-bool FindHostName(const std::string &dir, std::string_view cp850Name, std::string &host)
+// Looks through a folder's entries for the name; the one spelt exactly so wins.
+static bool ScanFolder(std::unique_ptr<DIR, DirCloser> d, std::string_view cp850Name, std::string &host)
 {
-    std::string spelt = Cp850ToUtf8(cp850Name);
-    struct stat st {};
-    if (lstat(JoinHost(dir, spelt).c_str(), &st) == 0) {
-        host = spelt;
-        return true;
-    }
-    std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
     if (!d)
         return false;
     bool found = false;
@@ -64,6 +60,30 @@ bool FindHostName(const std::string &dir, std::string_view cp850Name, std::strin
         }
     }
     return found;
+}
+
+bool FindHostName(const std::string &dir, std::string_view cp850Name, std::string &host)
+{
+    std::string spelt = Cp850ToUtf8(cp850Name);
+    struct stat st {};
+    if (lstat(JoinHost(dir, spelt).c_str(), &st) == 0) {
+        host = spelt;
+        return true;
+    }
+    return ScanFolder(std::unique_ptr<DIR, DirCloser>(opendir(dir.c_str())), cp850Name, host);
+}
+
+bool FindHostNameAt(int dir, std::string_view cp850Name, std::string &host)
+{
+    int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::unique_ptr<DIR, DirCloser> d(fdopendir(fd));
+    if (!d) {
+        close(fd);
+        return false;
+    }
+    return ScanFolder(std::move(d), cp850Name, host);
 }
 
 }  // namespace os2

@@ -15,6 +15,10 @@ std::string HostNameToCp850(std::string_view host);
 // else the first (in byte order) equal without regard to case. False when there is none.
 bool FindHostName(const std::string &dir, std::string_view cp850Name, std::string &host);
 
+// The same lookup among the entries of an open host folder, for a name not spelt exactly so
+// there: the first (in byte order) equal without regard to case. False when there is none.
+bool FindHostNameAt(int dir, std::string_view cp850Name, std::string &host);
+
 // dir and name joined with one '/'.
 std::string JoinHost(const std::string &dir, std::string_view name);
 

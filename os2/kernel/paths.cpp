@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace os2 {
@@ -72,7 +73,8 @@ USHORT CheckLength(const std::vector<std::string> &names)
     return cch - (names.empty() ? 0 : 1) >= CCHMAXPATH ? ERROR_FILENAME_EXCED_RANGE : NO_ERROR;
 }
 
-// Finds each folder on the way on the host; the last name is looked up but may be missing.
+// Finds each folder on the way beneath the drive's root; the last name is looked up but may be
+// missing. A name spelt exactly so wins, else the first equal without regard to case.
 USHORT LookUp(std::vector<std::string> names, const std::string &root, Leaf leaf, ResolvedPath &out)
 {
     out.image.reset();
@@ -81,22 +83,46 @@ USHORT LookUp(std::vector<std::string> names, const std::string &root, Leaf leaf
     out.leaf.clear();
     out.leafHost.clear();
     out.exists = true;
-    for (size_t i = 0; i < names.size(); ++i) {
-        std::string host;
-        bool found = !(leaf == Leaf::Pattern && HasWildcards(names[i])) && FindHostName(out.dirHost, names[i], host);
-        if (i + 1 == names.size()) {
-            out.leaf = names[i];
-            out.leafHost = found ? host : Cp850ToUtf8(names[i]);
-            out.exists = found;
-            break;
+    if (USHORT rc = out.walk.Open(root); rc != NO_ERROR) {
+        // A folder that is not there has nothing in it; the host path is still the one named.
+        for (size_t i = 0; i + 1 < names.size(); ++i)
+            out.dirHost = JoinHost(out.dirHost, Cp850ToUtf8(names[i]));
+        if (!names.empty()) {
+            out.leaf = names.back();
+            out.leafHost = Cp850ToUtf8(out.leaf);
         }
-        struct stat st {};
-        std::string path = JoinHost(out.dirHost, host);
-        if (!found || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        out.exists = false;
+        return rc;
+    }
+    if (names.empty()) {
+        out.target = out.walk.Self();
+        return NO_ERROR;
+    }
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+        std::string host = Cp850ToUtf8(names[i]);
+        EntryKind kind = out.walk.Enter(host);
+        if (kind == EntryKind::Missing && FindHostNameAt(out.walk.Folder(), names[i], host))
+            kind = out.walk.Enter(host);
+        if (kind != EntryKind::Folder)
             return ERROR_PATH_NOT_FOUND;
-        out.dirHost = std::move(path);
+        out.dirHost = JoinHost(out.dirHost, host);
         out.dirs.push_back(HostNameToCp850(host));
     }
+    out.leaf = names.back();
+    std::string spelt = Cp850ToUtf8(out.leaf);
+    out.leafHost = spelt;
+    out.target = {};
+    if (leaf == Leaf::Pattern && HasWildcards(out.leaf)) {
+        out.exists = false;
+        return NO_ERROR;
+    }
+    out.target = out.walk.Look(spelt);
+    std::string host;
+    if (out.target.kind == EntryKind::Missing && FindHostNameAt(out.walk.Folder(), out.leaf, host)) {
+        out.leafHost = host;
+        out.target = out.walk.Look(host);
+    }
+    out.exists = out.target.kind != EntryKind::Missing;
     return NO_ERROR;
 }
 
@@ -114,15 +140,32 @@ std::vector<std::string> ResolvedPath::AsDir() const
 
 bool ResolvedPath::Stat(HostStatus &status) const
 {
-    if (!image)
-        return StatPath(Host(), status);
-    if (!exists)
+    if (!image) {
+        if (target.kind == EntryKind::File || target.kind == EntryKind::Folder) {
+            status = target.status;
+            return true;
+        }
+        errno = target.kind == EntryKind::Missing ? ENOENT : EACCES;
         return false;
+    }
+    if (!exists) {
+        errno = ENOENT;
+        return false;
+    }
     status = {};
     bool readOnly = (entry.bAttr & FILE_READONLY) != 0;
     status.st.st_mode = entry.IsDir() ? S_IFDIR | 0777 : S_IFREG | (readOnly ? 0444 : 0666);
     status.st.st_size = entry.cbFile;
     return true;
+}
+
+USHORT ResolvedPath::Existing(HostStatus &status, USHORT missing) const
+{
+    if (!exists)
+        return missing;
+    if (Stat(status))
+        return NO_ERROR;
+    return errno == EACCES ? ERROR_ACCESS_DENIED : missing;
 }
 
 int DriveOfLetter(char ch)

@@ -8,10 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace install_test {
 namespace {
@@ -164,60 +162,27 @@ TEST_F(IniRewrite, FailingWriteKeepsTheOriginalAndRemovesTheTemporaryFile)
 
 TEST_F(IniRewrite, FailingReadKeepsTheOriginalAndRemovesTheTemporaryFile)
 {
-    // A file whose reading fails at its start: the process's own memory at address 0.
+    // A file whose reading fails at its start: the process's own memory at address 0. The link
+    // leads out of C:, where it names no file, so the folder is taken on Z:, the host root.
     fs::path target = c() / "APPS";
     fs::create_directories(target);
     fs::create_symlink("/proc/self/mem", target / "QUARNDRW.INI");
-    std::strcpy(vProgEntries[0].szWorkDir, "C:\\APPS");
+    SetDrives(Drives() + ";Z:=/");
+    std::snprintf(vProgEntries[0].szWorkDir, CCHFIELD, "%s", quarn_test::ZPath(target).c_str());
     EXPECT_EQ(RewriteIniFile("QUARNDRW.INI", "QUARNINI.TMP"), 1);
     EXPECT_TRUE(fs::is_symlink(target / "QUARNDRW.INI"));
     EXPECT_EQ(Names(target), std::vector<std::string>{"QUARNDRW.INI"});
 }
 
-// Closes the host descriptor that this process holds open on `path`, behind the layer's back.
-bool CloseHostDescriptorOf(const fs::path &path)
+TEST_F(IniRewrite, AFifoAsTheIniFileIsRefusedAtOnceAndKeptAsItIs)
 {
-    for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (fs::read_symlink(entry.path(), ec) == path && !ec)
-            return close(std::stoi(entry.path().filename().string())) == 0;
-    }
-    return false;
-}
-
-TEST_F(IniRewrite, FailingCloseOfTheCopyKeepsTheOriginalAndRemovesTheTemporaryFile)
-{
-    // The INI file is a pipe the test feeds with one whole block of the copy. Once that block is in
-    // the temporary file, nothing more is to be written, and the file's host descriptor is closed
-    // behind the layer's back before the pipe ends: closing the copy then fails.
+    // A FIFO is no file: opening it never waits for a writer, and the library's box says that the
+    // file cannot be opened.
     fs::path target = c() / "APPS";
     fs::create_directories(target);
     ASSERT_EQ(mkfifo((target / "QUARNDRW.INI").c_str(), 0600), 0);
     std::strcpy(vProgEntries[0].szWorkDir, "C:\\APPS");
-    const std::string block = std::string(510, 'a') + "\r\n";  // the stream's 512 bytes
-    const fs::path temporary = fs::canonical(target) / "QUARNINI.TMP";
-    bool fClosed = false;
-    std::thread feeder([&] {
-        // Without a reader yet the open fails at once; a rewrite that never reads does not hang.
-        int fd = -1;
-        for (int i = 0; i < 10000 && fd < 0; i++) {
-            fd = open((target / "QUARNDRW.INI").c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd < 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (fd < 0 || fcntl(fd, F_SETFL, 0) != 0)
-            return;
-        if (write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
-            std::error_code ec;
-            for (int i = 0; i < 10000 && fs::file_size(temporary, ec) != block.size(); i++)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            fClosed = CloseHostDescriptorOf(temporary);
-        }
-        close(fd);
-    });
-    EXPECT_EQ(RewriteIniFile("QUARNDRW.INI", "QUARNINI.TMP"), 1);
-    feeder.join();
-    ASSERT_TRUE(fClosed) << "the temporary file was never written";
+    EXPECT_EQ(RewriteAnsweringTheBox(), 1);
     EXPECT_TRUE(fs::is_fifo(target / "QUARNDRW.INI")) << "the INI file was replaced";
     EXPECT_EQ(Names(target), std::vector<std::string>{"QUARNDRW.INI"});
 }

@@ -66,7 +66,7 @@ MRESULT EXPENTRY ModalDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
         return nullptr;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == kIdStall) {
-            std::this_thread::sleep_for(std::chrono::seconds(4));  // a program busy, not answering
+            std::this_thread::sleep_for(std::chrono::seconds(60));  // a program busy, not answering
             return nullptr;
         }
         vSeen.selected = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, kIdList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
@@ -167,15 +167,13 @@ void ShowDialogUnderScript(const std::string &script)
 TEST(AutomationModalScript, StepThatCannotFinishEndsTheProgramWith70)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "automation-stalled";
-    std::filesystem::remove_all(dir);
-    const std::string script = (dir / "stall.script").string();
+    quarn_test::DeathTestFolder folder;
+    const std::string script = (folder.path() / "stall.script").string();
     quarn_test::WriteFile(script, "timeout 0.2\nwait dialog 510\nclick \"Stall\"\nselect 31 \"beta\"\n");
     auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(ShowDialogUnderScript(script), testing::ExitedWithCode(70), "script:4: the step did not finish in time");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3900)) << "before the stall ended";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50)) << "before the stall ended";
     EXPECT_TRUE(std::filesystem::exists(script + ".failed.png"));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

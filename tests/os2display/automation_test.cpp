@@ -242,41 +242,6 @@ TEST_F(AutomationTest, ScriptFileRunsAndAFailedStepLeavesAScreenshot)
     EXPECT_TRUE(std::filesystem::exists(bad + ".failed.png"));
 }
 
-// A fresh folder for a death test, removed after it. The child runs the test again from the start,
-// so the parent hands it the folder's name in the environment, and only the parent removes it.
-class DeathTestFolder {
-public:
-    DeathTestFolder()
-    {
-        if (const char *pszGiven = std::getenv(kVariable)) {
-            path_ = pszGiven;
-            return;
-        }
-        std::string templ = (std::filesystem::temp_directory_path() / "automation-XXXXXX").string();
-        if (mkdtemp(templ.data()) == nullptr)
-            std::abort();
-        path_ = templ;
-        fOwner_ = true;
-        setenv(kVariable, templ.c_str(), 1);
-    }
-    ~DeathTestFolder()
-    {
-        if (!fOwner_)
-            return;
-        unsetenv(kVariable);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    DeathTestFolder(const DeathTestFolder &) = delete;
-    DeathTestFolder &operator=(const DeathTestFolder &) = delete;
-    const std::filesystem::path &path() const { return path_; }
-
-private:
-    static constexpr const char *kVariable = "QUARN_DEATH_TEST_FOLDER";
-    std::filesystem::path path_;
-    bool fOwner_ = false;
-};
-
 // In a death test's child: the dialog shown under the script, as a scripted program would.
 void ShowDialogUnderScript(const std::string &script)
 {
@@ -291,7 +256,7 @@ void ShowDialogUnderScript(const std::string &script)
 TEST(AutomationScript, FailedStepEndsTheProgramWithStatus70)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    DeathTestFolder folder;
+    quarn_test::DeathTestFolder folder;
     const std::string script = (folder.path() / "wait.script").string();
     quarn_test::WriteFile(script, "timeout 0.3\nwait dialog 999\n");
     EXPECT_EXIT(
@@ -303,7 +268,7 @@ TEST(AutomationScript, FailedStepEndsTheProgramWithStatus70)
 TEST(AutomationScript, BadScriptEndsTheProgramBeforeAnyStep)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    DeathTestFolder folder;
+    quarn_test::DeathTestFolder folder;
     const std::string script = (folder.path() / "bad.script").string();
     quarn_test::WriteFile(script, "wait dialog 500\nclick\n");
     EXPECT_EXIT(

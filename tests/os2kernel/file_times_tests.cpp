@@ -103,6 +103,22 @@ TEST_F(FileTimes, QueryGivesStatusOfTheOpenFile)
     DosClose(hf);
 }
 
+TEST_F(FileTimes, AChangeOfTzCountsFromTheNextQueryOn)
+{
+    // 2000-06-01 12:00:00 UTC, asked about with no setting in between.
+    WriteFile(work() / "f.txt", "x");
+    struct timespec times[2] = {{959860800, 0}, {959860800, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (work() / "f.txt").c_str(), times, 0), 0);
+    HFILE hf = OpenFile();
+    for (const auto &[tz, hours] : {std::pair{"UTC0", 12}, std::pair{"XST-5", 17}, std::pair{"UTC0", 12}}) {
+        ScopedEnv zone("TZ", tz);
+        FILESTATUS fst{};
+        ASSERT_EQ(DosQFileInfo(hf, FIL_STANDARD, reinterpret_cast<PBYTE>(&fst), sizeof fst), NO_ERROR);
+        EXPECT_EQ(fst.ftimeLastWrite.hours, hours) << tz;
+    }
+    DosClose(hf);
+}
+
 TEST_F(FileTimes, DatesOutsideTheDosRangeAreShownAtItsEnds)
 {
     ScopedEnv utc("TZ", "UTC0");

@@ -50,6 +50,41 @@ private:
     fs::path path_;
 };
 
+// A fresh folder for a death test, removed after it. The child runs the test again from the start,
+// so the parent hands it the folder's name in the environment, and only the parent removes it.
+class DeathTestFolder {
+public:
+    DeathTestFolder()
+    {
+        if (const char *pszGiven = std::getenv(kVariable)) {
+            path_ = pszGiven;
+            return;
+        }
+        std::string templ = (std::filesystem::temp_directory_path() / "automation-XXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr)
+            std::abort();
+        path_ = templ;
+        fOwner_ = true;
+        setenv(kVariable, templ.c_str(), 1);
+    }
+    ~DeathTestFolder()
+    {
+        if (!fOwner_)
+            return;
+        unsetenv(kVariable);
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    DeathTestFolder(const DeathTestFolder &) = delete;
+    DeathTestFolder &operator=(const DeathTestFolder &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+
+private:
+    static constexpr const char *kVariable = "QUARN_DEATH_TEST_FOLDER";
+    std::filesystem::path path_;
+    bool fOwner_ = false;
+};
+
 // Puts the process (and the programs it starts) in a time zone away from UTC for the length of a
 // test, so that a file time taken as UTC instead of local time shows even on a UTC machine.
 class ScopedTimeZone {
