@@ -2,6 +2,7 @@
 #include "host_names.h"
 
 #include "codepage.h"
+#include "name_cache.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -75,6 +76,10 @@ bool FindHostName(const std::string &dir, std::string_view cp850Name, std::strin
 
 bool FindHostNameAt(int dir, std::string_view cp850Name, std::string &host)
 {
+    // A program that fills a folder looks up each new name several times: scanning the folder
+    // each time would make filling it quadratic.
+    if (CachedAnswer a = FindCachedName(dir, cp850Name, host); a != CachedAnswer::Unknown)
+        return a == CachedAnswer::Found;
     int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
