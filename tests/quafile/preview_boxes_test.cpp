@@ -11,25 +11,6 @@ namespace {
 
 using quarn_test::StepResult;
 
-const Picture kFlag = {
-    "############",
-    "#######....#",
-    "#######....#",
-    "#######....#",
-    "#..........#",
-    "#..........#",
-    "#..........#",
-    "############",
-};
-
-StepResult Check(testing::AssertionResult result, const std::string &what)
-{
-    StepResult r;
-    r.ok = static_cast<bool>(result);
-    r.failure = r.ok ? "" : what + ": " + result.message();
-    return r;
-}
-
 bool Overlap(const RECTL &a, const RECTL &b)
 {
     return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;

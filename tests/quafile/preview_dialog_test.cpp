@@ -10,25 +10,6 @@ namespace {
 
 using quarn_test::StepResult;
 
-const Picture kFlag = {
-    "############",
-    "#######....#",
-    "#######....#",
-    "#######....#",
-    "#..........#",
-    "#..........#",
-    "#..........#",
-    "############",
-};
-
-StepResult Check(testing::AssertionResult result, const std::string &what)
-{
-    StepResult r;
-    r.ok = static_cast<bool>(result);
-    r.failure = r.ok ? "" : what + ": " + result.message();
-    return r;
-}
-
 class PreviewInDialog : public PreviewSession {
 protected:
     // Runs the Open File dialog on C:\ while person() plays on another thread; then Esc.

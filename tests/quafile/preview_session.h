@@ -32,6 +32,27 @@ inline const RESDLGITEM vaPreviewItems[] = {
 inline const RESDIALOG vaPreviewDialogs[] = {{IDD_PREVIEWDLG, vaPreviewItems, 2}};
 inline const RESMODULE vresPreview = {"PREVIEWT", vaPreviewDialogs, 1, NULL, 0, NULL, 0};
 
+// A flag: a white field, ink along the border and in the upper left block.
+inline const Picture kFlag = {
+    "############",
+    "#######....#",
+    "#######....#",
+    "#######....#",
+    "#..........#",
+    "#..........#",
+    "#..........#",
+    "############",
+};
+
+// A frame check as an automation step, so that a person's thread can report it.
+inline quarn_test::StepResult Check(testing::AssertionResult result, const std::string &what)
+{
+    quarn_test::StepResult r;
+    r.ok = static_cast<bool>(result);
+    r.failure = r.ok ? "" : what + ": " + result.message();
+    return r;
+}
+
 // The pels of a window as the desktop shows them, window coordinates (origin lower left).
 struct Frame {
     int cx = 0, cy = 0;
