@@ -1,5 +1,5 @@
 // Automation steps whose effect opens a modal box, gives a list the focus, or meets a program that does not answer.
-#include "display/automation.h"
+#include "automation_dialog.h"
 #include "os2_resources.h"
 #include "os2_win.h"
 #include "test_machine.h"
@@ -12,14 +12,7 @@
 
 namespace {
 
-using os2::display::Automation;
-using os2::display::StepResult;
-
-#define EXPECT_STEP(step)                                                                                         \
-    do {                                                                                                          \
-        StepResult r_ = (step);                                                                                   \
-        EXPECT_TRUE(r_.ok) << #step << ": " << r_.failure;                                                        \
-    } while (0)
+using namespace automation_test;
 
 constexpr USHORT kDlgModal = 510;
 constexpr USHORT kIdList = 31, kIdGo = 1, kIdStall = 4;
@@ -77,47 +70,15 @@ MRESULT EXPENTRY ModalDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
-class AutomationModal : public testing::Test {
+// This dialog's steps get 60 ticks (3 seconds) before the person presses Esc.
+class AutomationModal : public AutomationDialogTest {
 protected:
+    AutomationModal() : AutomationDialogTest(ModalDlgProc, Module, kDlgModal, 60) {}
     void SetUp() override
     {
         vSeen = Seen();
-        hab_ = WinInitialize(0);
-        hmq_ = WinCreateMsgQueue(hab_, 0);
-        ASSERT_NE(hmq_, NULLHANDLE);
-        automation_.SetTimeout(5);
+        AutomationDialogTest::SetUp();
     }
-    void TearDown() override
-    {
-        WinDestroyMsgQueue(hmq_);
-        WinTerminate(hab_);
-    }
-
-    // The dialog on this thread, the steps on another; a dialog left open is closed with Esc.
-    USHORT Run(const std::function<void(Automation &)> &steps)
-    {
-        std::atomic<bool> fEnded = false;
-        std::thread person([&] {
-            steps(automation_);
-            for (int i = 0; !fEnded; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (i >= 60 && !fEnded) {
-                    ADD_FAILURE() << "the steps left the dialog open";
-                    automation_.Key("Esc");
-                }
-            }
-        });
-        USHORT result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, ModalDlgProc, Module(), kDlgModal, nullptr);
-        fEnded = true;
-        person.join();
-        return result;
-    }
-
-    Automation automation_;
-
-private:
-    HAB hab_ = NULLHANDLE;
-    HMQ hmq_ = NULLHANDLE;
 };
 
 TEST_F(AutomationModal, SelectGivesTheListTheFocusSoAKeyMovesFromThere)

@@ -1,5 +1,5 @@
 // The automation engine against real windows: a small dialog of the test's own driven step by step.
-#include "display/automation.h"
+#include "automation_dialog.h"
 #include "os2_resources.h"
 #include "os2_win.h"
 #include "test_machine.h"
@@ -11,14 +11,7 @@
 
 namespace {
 
-using os2::display::Automation;
-using os2::display::StepResult;
-
-#define EXPECT_STEP(step)                                                                                         \
-    do {                                                                                                          \
-        StepResult r_ = (step);                                                                                   \
-        EXPECT_TRUE(r_.ok) << #step << ": " << r_.failure;                                                        \
-    } while (0)
+using namespace automation_test;
 
 constexpr USHORT kDlgAuto = 500;
 constexpr USHORT kIdEntry = 11, kIdList = 31, kIdText = 40, kIdGo = 1, kIdCancel = 2, kIdAsk = 3;
@@ -83,48 +76,14 @@ MRESULT EXPENTRY AutoDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 }
 
 // Runs the dialog on this thread while steps run on another, as a person would use it.
-class AutomationTest : public testing::Test {
+class AutomationTest : public AutomationDialogTest {
 protected:
+    AutomationTest() : AutomationDialogTest(AutoDlgProc, Module, kDlgAuto, 40) {}
     void SetUp() override
     {
         vSeen = Seen();
-        hab_ = WinInitialize(0);
-        hmq_ = WinCreateMsgQueue(hab_, 0);
-        ASSERT_NE(hmq_, NULLHANDLE);
-        automation_.SetTimeout(5);
+        AutomationDialogTest::SetUp();
     }
-    void TearDown() override
-    {
-        WinDestroyMsgQueue(hmq_);
-        WinTerminate(hab_);
-    }
-
-    // The dialog's result once steps, run on their own thread, have ended it. Steps that leave
-    // it open fail the test rather than hang it: the person then presses Esc until it closes.
-    USHORT Run(const std::function<void(Automation &)> &steps)
-    {
-        std::atomic<bool> fEnded = false;
-        std::thread person([&] {
-            steps(automation_);
-            for (int i = 0; !fEnded; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (i >= 40 && !fEnded) {
-                    ADD_FAILURE() << "the steps left the dialog open";
-                    automation_.Key("Esc");
-                }
-            }
-        });
-        USHORT result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, AutoDlgProc, Module(), kDlgAuto, nullptr);
-        fEnded = true;
-        person.join();
-        return result;
-    }
-
-    Automation automation_;
-
-private:
-    HAB hab_ = NULLHANDLE;
-    HMQ hmq_ = NULLHANDLE;
 };
 
 TEST_F(AutomationTest, StepsFillTheDialogAndPressItsButton)
