@@ -123,7 +123,7 @@ void msg_printf(const char *pszFormat, ...)
             write_out("%", 1, FALSE);
             continue;
         }
-        /* A number or a character, formatted by the library from the spec as written. */
+        /* A number or a character, formatted by the library from the conversion as written. */
         char szSpec[32], szOut[64];
         size_t cchSpec = (size_t)(p - pSpec);
         if (cchSpec >= sizeof szSpec)
