@@ -39,15 +39,6 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-std::vector<std::string> Files(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct FailingClose {
     const char *temporary;  // whose close fails
     std::string quarnIni;   // QUARNDRW.INI afterwards

@@ -24,15 +24,6 @@ std::vector<std::string> EntriesFor(const std::string &target)
 const std::vector<std::string> kAllFiles = {"CAR.QDW",      "GLYPHUS.EXE", "QUARNDRW.EXE", "QUARNDRW.INI",
                                             "SERIF.FNT",    "TESSERA.EXE", "VECTRA.EXE",   "WIN.INI"};
 
-std::vector<std::string> Files(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(Installation, DefaultTargetUnpacksEveryDisketteCopiesTheLibraryAndMakesTheGroup)
 {
     WorkerRun run;
@@ -328,10 +319,7 @@ TEST(Installation, DisketteTakenOutWhileTheExtractorRunsAsksToRetryTheLibraryCop
     run.SetLabels({"QUARN_D1", "QUARN_D2", "QUARN_D3", "QUARN_D4"}, "|" + run.folder("d1again").string() + ",label=QUARN_D1");
     fs::path installer = InstallerWhoseExtractorTakesTheDisketteOut(run);
     const std::string retry = "wait msgbox \"Drive not ready\"\n";
-    std::string feedRest;
-    for (int n = 1; n < 4; n++)
-        feedRest += "wait msgbox \"Disk " + std::to_string(n + 1) + " of 4\"\ninsert A: " + std::to_string(n + 1) +
-                    "\nclick \"OK\"\n";
+    const std::string feedRest = FeedDisks(1);
     RunResult result = run.Run(kToCrtDir + "click \"Create\"\nwait msgbox \"Disk 1 of 4\"\nclick \"OK\"\n" + retry +
                                    "click \"Retry\"\n" + retry + "insert A: 5\nclick \"Retry\"\n" + feedRest + kSucceed,
                                installer.string());
@@ -358,10 +346,7 @@ TEST(Installation, DisketteTakenOutWhileTheExtractorRunsAndCancelGoesOnWithoutTh
     fs::path dll = run.driveC() / "OS2" / "DLL" / "QUAFILE.DLL";
     WriteFile(dll, "the library installed before");
     fs::path installer = InstallerWhoseExtractorTakesTheDisketteOut(run);
-    std::string feedRest;
-    for (int n = 1; n < 4; n++)
-        feedRest += "wait msgbox \"Disk " + std::to_string(n + 1) + " of 4\"\ninsert A: " + std::to_string(n + 1) +
-                    "\nclick \"OK\"\n";
+    const std::string feedRest = FeedDisks(1);
     RunResult result = run.Run(kToCrtDir + "click \"Create\"\nwait msgbox \"Disk 1 of 4\"\nclick \"OK\"\n" +
                                    "wait msgbox \"Drive not ready\"\nclick \"Cancel\"\n" + feedRest + kSucceed,
                                installer.string());

@@ -9,6 +9,7 @@
 #include <os2_host.h>
 #include <os2_shell.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <type_traits>
@@ -133,14 +134,31 @@ private:
     }
 };
 
-// The steps from dialog 10 through the four prompts, each diskette put in before its OK.
-inline std::string CreateAndFeedDisks(const std::string &target)
+// The prompts from diskette `first` (from 0) to the last, each diskette but the first put in
+// before its OK.
+inline std::string FeedDisks(int first)
 {
-    std::string steps = kToCrtDir + "type 11 \"" + target + "\"\nclick \"Create\"\n";
-    for (int n = 0; n < 4; n++)
+    std::string steps;
+    for (int n = first; n < 4; n++)
         steps += "wait msgbox \"Disk " + std::to_string(n + 1) + " of 4\"\n" +
                  (n ? "insert A: " + std::to_string(n + 1) + "\n" : "") + "click \"OK\"\n";
     return steps;
+}
+
+// The steps from dialog 10 through the four prompts.
+inline std::string CreateAndFeedDisks(const std::string &target)
+{
+    return kToCrtDir + "type 11 \"" + target + "\"\nclick \"Create\"\n" + FeedDisks(0);
+}
+
+// The files of a folder, by name, sorted.
+inline std::vector<std::string> Files(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The transcript of the four prompts fed right.

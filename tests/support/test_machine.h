@@ -1,14 +1,20 @@
 // Test helpers: a throw-away emulated machine (prefix, folders) and running programs on it.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -85,6 +91,20 @@ private:
     bool fOwner_ = false;
 };
 
+// A packed DOS date and time as the host's local time: the time an extracted file must carry.
+inline time_t LocalTime(uint16_t date, uint16_t time)
+{
+    struct tm tm {};
+    tm.tm_year = (date >> 9) + 80;
+    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+    tm.tm_mday = date & 0x1F;
+    tm.tm_hour = time >> 11;
+    tm.tm_min = (time >> 5) & 0x3F;
+    tm.tm_sec = 2 * (time & 0x1F);
+    tm.tm_isdst = -1;
+    return mktime(&tm);
+}
+
 // Puts the process (and the programs it starts) in a time zone away from UTC for the length of a
 // test, so that a file time taken as UTC instead of local time shows even on a UTC machine.
 class ScopedTimeZone {
@@ -152,10 +172,18 @@ struct RunResult {
     std::string output;  // standard output and standard error together
 };
 
+// What a child may be given beyond its arguments: a file-size limit, something to do while it runs,
+// and a time after which it is killed (status 128 + SIGKILL).
+struct ChildOptions {
+    rlim_t fileSizeLimit = RLIM_INFINITY;     // RLIMIT_FSIZE of the child, in bytes
+    std::function<void(pid_t)> whileRunning;  // called once the child runs, in the parent
+    std::chrono::seconds killAfter{0};        // 0: never
+};
+
 // Runs a program with arguments in a working directory, with extra environment variables,
 // and returns its exit status and everything it printed.
 inline RunResult RunProgram(const std::string &exe, const std::vector<std::string> &args, const fs::path &cwd,
-                            const std::map<std::string, std::string> &env = {})
+                            const std::map<std::string, std::string> &env = {}, const ChildOptions &options = {})
 {
     int pipefd[2];
     if (pipe(pipefd) != 0)
@@ -170,6 +198,11 @@ inline RunResult RunProgram(const std::string &exe, const std::vector<std::strin
             _exit(126);
         for (const auto &[k, v] : env)
             setenv(k.c_str(), v.c_str(), 1);
+        if (options.fileSizeLimit != RLIM_INFINITY) {
+            struct rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(125);
+        }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(exe.c_str()));
         for (const auto &a : args)
@@ -179,11 +212,24 @@ inline RunResult RunProgram(const std::string &exe, const std::vector<std::strin
         _exit(127);
     }
     close(pipefd[1]);
+    if (options.whileRunning)
+        options.whileRunning(pid);
     RunResult result;
-    char buf[65536];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
-        result.output.append(buf, static_cast<size_t>(n));
+    auto deadline = options.killAfter.count() ? std::chrono::steady_clock::now() + options.killAfter
+                                              : std::chrono::steady_clock::time_point::max();
+    for (;;) {
+        struct pollfd pfd = {pipefd[0], POLLIN, 0};
+        if (poll(&pfd, 1, 100) > 0) {
+            char buf[65536];
+            ssize_t n = read(pipefd[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            result.output.append(buf, static_cast<size_t>(n));
+        } else if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            deadline = std::chrono::steady_clock::time_point::max();
+        }
+    }
     close(pipefd[0]);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);

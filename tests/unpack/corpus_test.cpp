@@ -222,20 +222,6 @@ std::string NotRecognised(const CorpusArchive &a)
     return kBanner + "Error - file " + Upper(a.name) + " is not an .ARC, .ZIP, or .LZH file\n\n";
 }
 
-// The DOS date and time as the local time the extracted file must carry.
-time_t LocalTime(uint16_t date, uint16_t time)
-{
-    struct tm tm {};
-    tm.tm_year = (date >> 9) + 80;
-    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-    tm.tm_mday = date & 0x1F;
-    tm.tm_hour = time >> 11;
-    tm.tm_min = (time >> 5) & 0x3F;
-    tm.tm_sec = 2 * (time & 0x1F);
-    tm.tm_isdst = -1;
-    return mktime(&tm);
-}
-
 // The exit status of a run that printed `expected`: 2 after any member that could not be read,
 // tested or written, else 3 for a file that is no archive, else 0.
 int StatusOf(const CorpusArchive &a, const std::string &expected)

@@ -158,20 +158,6 @@ TEST(MemberIo, CipherRoundTrip)
     EXPECT_EQ(RunDecoder(cipher, CopyDecoder, 0, 1).output, plain);
 }
 
-// The packed DOS date and time as the local time of the host.
-time_t LocalTime(uint16_t date, uint16_t time)
-{
-    struct tm tm {};
-    tm.tm_year = (date >> 9) + 80;
-    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-    tm.tm_mday = date & 0x1F;
-    tm.tm_hour = time >> 11;
-    tm.tm_min = (time >> 5) & 0x3F;
-    tm.tm_sec = 2 * (time & 0x1F);
-    tm.tm_isdst = -1;
-    return mktime(&tm);
-}
-
 time_t MtimeOf(const fs::path &path)
 {
     struct stat st {};
