@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 
 #include <cstring>
+#include <atomic>
 #include <mutex>
 
 namespace os2 {
@@ -66,10 +67,20 @@ static std::mutex &TimeZoneLock()
     return lock;
 }
 
+// Counts the readings of the zone, so that a time converted in an older zone is not reused.
+static std::atomic<unsigned long> g_zoneReadings{0};
+
+// Reads the zone; the caller holds the lock.
+static void ReadZone()
+{
+    tzset();
+    g_zoneReadings.fetch_add(1, std::memory_order_relaxed);
+}
+
 void RefreshTimeZone()
 {
     std::lock_guard hold(TimeZoneLock());
-    tzset();
+    ReadZone();
 }
 
 void ToDos(const timespec &ts, FDATE &fdate, FTIME &ftime)
@@ -78,6 +89,22 @@ void ToDos(const timespec &ts, FDATE &fdate, FTIME &ftime)
     ftime = FromWord<FTIME>(0);
     if (ts.tv_sec == 0 && ts.tv_nsec == 0)
         return;
+    // An entry's creation, access and write times are often the same second, and so are the
+    // entries of one folder that were made together: the last conversion is kept.
+    struct Converted {
+        unsigned long zoneReading = 0;
+        time_t t = 0;
+        FDATE fdate;
+        FTIME ftime;
+        bool valid = false;
+    };
+    thread_local Converted last;
+    unsigned long zoneReading = g_zoneReadings.load(std::memory_order_relaxed);
+    if (last.valid && last.t == ts.tv_sec && last.zoneReading == zoneReading) {
+        fdate = last.fdate;
+        ftime = last.ftime;
+        return;
+    }
     tm local{};
     time_t t = ts.tv_sec;
     // localtime_r keeps to the zone last read, without looking at the host's zone file again.
@@ -90,6 +117,7 @@ void ToDos(const timespec &ts, FDATE &fdate, FTIME &ftime)
         local = tm{58, 59, 23, 31, 11, 207, 0, 0, 0, 0, nullptr};
     fdate = FromWord<FDATE>(static_cast<USHORT>(local.tm_mday | (local.tm_mon + 1) << 5 | (local.tm_year - 80) << 9));
     ftime = FromWord<FTIME>(static_cast<USHORT>(local.tm_sec / 2 | local.tm_min << 5 | local.tm_hour << 11));
+    last = {zoneReading, t, fdate, ftime, true};
 }
 
 bool FromDos(FDATE fdate, FTIME ftime, time_t &t)
@@ -100,7 +128,7 @@ bool FromDos(FDATE fdate, FTIME ftime, time_t &t)
     if (day < 1 || day > 31 || month < 1 || month > 12 || sec > 59 || min > 59 || hour > 23)
         return false;
     std::lock_guard hold(TimeZoneLock());
-    tzset();
+    ReadZone();
     tm local{};
     local.tm_year = year;
     local.tm_mon = month - 1;

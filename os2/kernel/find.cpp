@@ -6,6 +6,7 @@
 #include "machine.h"
 #include "paths.h"
 #include "wildcard.h"
+#include "work_share.h"
 
 #include "os2.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 namespace os2 {
 namespace {
@@ -71,8 +73,8 @@ void SortByName(std::vector<FoundEntry> &found)
 }
 
 // The entries of the folder that match: one status call for each (from the folder's own
-// descriptor) and one for its attribute; only a link is walked further, to see whether it
-// stays in the drive.
+// descriptor) and one for its attribute, made for many entries at once; only a link is walked
+// further, to see whether it stays in the drive.
 void ListFolder(const ResolvedPath &path, USHORT usAsked, std::vector<FoundEntry> &found)
 {
     int fd = openat(path.walk.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -83,23 +85,51 @@ void ListFolder(const ResolvedPath &path, USHORT usAsked, std::vector<FoundEntry
         close(fd);
         return;
     }
+    // What one entry needs from the host, filled in by whichever thread takes it.
+    struct Match {
+        std::string host;
+        FoundEntry entry;
+        HostStatus status;
+        bool ok = false, wanted = false;
+    };
+    std::vector<Match> matches;
     while (const dirent *e = readdir(d.get())) {
-        std::string host = e->d_name;
+        std::string_view host = e->d_name;
         if (host == "." || host == "..")
             continue;
         // FIFOs, sockets and devices are no files.
         if (e->d_type != DT_UNKNOWN && e->d_type != DT_REG && e->d_type != DT_DIR && e->d_type != DT_LNK)
             continue;
         std::string name = HostNameToCp850(host);
-        if (!MatchPattern(path.leaf, name))
-            continue;
-        HostStatus status;
-        if (!StatAt(fd, host.c_str(), status))
-            continue;
-        if (S_ISLNK(status.st.st_mode))
-            Consider(path.walk.Look(host), std::move(name), usAsked, found);
-        else if (S_ISREG(status.st.st_mode) || S_ISDIR(status.st.st_mode))
-            Add(name, AttributesAt(fd, host, status.st), status, usAsked, found);
+        if (MatchPattern(path.leaf, name))
+            matches.push_back({std::string(host), {std::move(name), 0, {}}, {}, false, false});
+    }
+    // Each thread reads through a descriptor of its own: threads sharing one contend on its count.
+    std::vector<int> slotDirs(ShareSlots(), -1);
+    slotDirs[0] = fd;
+    ShareWork(matches.size(), [&](size_t i, unsigned slot) {
+        int &dir = slotDirs[slot];
+        if (dir < 0)
+            dir = openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        Match &m = matches[i];
+        int from = dir >= 0 ? dir : fd;
+        m.ok = StatAt(from, m.host.c_str(), m.status);
+        if (!m.ok || !(S_ISREG(m.status.st.st_mode) || S_ISDIR(m.status.st.st_mode)))
+            return;
+        m.entry.usAttr = AttributesAt(from, m.host, m.status.st);
+        m.wanted = Wanted(m.entry.usAttr, usAsked);
+    });
+    for (size_t slot = 1; slot < slotDirs.size(); ++slot)
+        if (slotDirs[slot] >= 0)
+            close(slotDirs[slot]);
+    // The times are converted here: the host's local-time conversion takes one lock for all threads.
+    for (Match &m : matches) {
+        if (m.wanted) {
+            FillStatus(m.status, m.entry.usAttr, m.entry.fst);
+            found.push_back(std::move(m.entry));
+        }
+        else if (m.ok && S_ISLNK(m.status.st.st_mode))
+            Consider(path.walk.Look(m.host), std::move(m.entry.name), usAsked, found);
     }
     SortByName(found);
     // OS/2 listed "." and ".." first in every folder but a root.

@@ -3,6 +3,7 @@
 
 #include "codepage.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace os2 {
@@ -10,11 +11,28 @@ namespace {
 
 bool MatchPlain(std::string_view pattern, std::string_view name)
 {
+    // Stars alone match every name: the common "*" and "*.*" need no table.
+    if (!pattern.empty() && pattern.find_first_not_of('*') == std::string_view::npos)
+        return true;
     const size_t n = name.size();
-    // row[j]: the pattern read so far matches the first j characters of the name.
-    std::vector<char> row(n + 1, 0), next(n + 1, 0);
+    // row[j]: the pattern read so far matches the first j characters of the name. A host name
+    // fits the buffers on the stack; a longer one takes them from the heap.
+    constexpr size_t kOnStack = 256;
+    char stackRows[2 * (kOnStack + 1)], stackUpper[kOnStack];
+    std::vector<char> heap;
+    char *row = stackRows, *upper = stackUpper;
+    if (n > kOnStack) {
+        heap.resize(3 * n + 2);
+        row = heap.data();
+        upper = row + 2 * (n + 1);
+    }
+    char *next = row + n + 1;
+    for (size_t j = 0; j < n; ++j)
+        upper[j] = static_cast<char>(Cp850Upper(static_cast<unsigned char>(name[j])));
+    std::fill(row, row + n + 1, 0);
     row[0] = 1;
     for (char pc : pattern) {
+        char up = static_cast<char>(Cp850Upper(static_cast<unsigned char>(pc)));
         for (size_t j = 0; j <= n; ++j) {
             bool m;
             if (pc == '*')
@@ -22,11 +40,10 @@ bool MatchPlain(std::string_view pattern, std::string_view name)
             else if (pc == '?')
                 m = (j > 0 && row[j - 1]) || (row[j] && (j == n || name[j] == '.'));
             else
-                m = j > 0 && row[j - 1] &&
-                    Cp850Upper(static_cast<unsigned char>(pc)) == Cp850Upper(static_cast<unsigned char>(name[j - 1]));
+                m = j > 0 && row[j - 1] && up == upper[j - 1];
             next[j] = m;
         }
-        row.swap(next);
+        std::swap(row, next);
     }
     return row[n] != 0;
 }

@@ -1,0 +1,23 @@
+// A long run of independent host calls shared out to a few threads, so that a folder of thousands
+// of entries is read in the time of a fraction of them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace os2 {
+
+// One item of the work, done by the thread that holds slot (0 for the caller's own thread).
+using Work = std::function<void(size_t item, unsigned slot)>;
+
+// How many threads ShareWork may use at once, the caller's among them: every slot is below it,
+// and no two threads hold one slot at the same time.
+unsigned ShareSlots();
+
+// Calls work for every item below n and returns when all calls have returned. The caller's
+// thread takes part; with more than a few dozen items, up to seven more threads (one fewer than
+// the CPUs this process may run on) take the rest in small runs. work must be safe to call from
+// any thread and must not call ShareWork itself.
+void ShareWork(size_t n, const Work &work);
+
+}  // namespace os2
