@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace kernel_test {
 namespace {
@@ -15,7 +18,13 @@ struct Found {
     std::string name;
     USHORT usAttr;
     ULONG cbFile;
+    int writeDay;  // days since 1980-01-01 by the DOS date's fields, month and day counted as 31
 };
+
+int WriteDay(const FILEFINDBUF &ffb)
+{
+    return (ffb.fdateLastWrite.year * 12 + ffb.fdateLastWrite.month - 1) * 31 + ffb.fdateLastWrite.day - 1;
+}
 
 // Every entry a search finds, one per call.
 std::vector<Found> FindAll(const std::string &spec, USHORT usAttr, USHORT *pRc = nullptr)
@@ -30,7 +39,7 @@ std::vector<Found> FindAll(const std::string &spec, USHORT usAttr, USHORT *pRc =
     if (rc != NO_ERROR)
         return found;
     while (rc == NO_ERROR && c == 1) {
-        found.push_back({std::string(ffb.achName, ffb.cchName), ffb.attrFile, ffb.cbFile});
+        found.push_back({std::string(ffb.achName, ffb.cchName), ffb.attrFile, ffb.cbFile, WriteDay(ffb)});
         rc = DosFindNext(hdir, &ffb, sizeof ffb, &c);
     }
     EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
@@ -304,6 +313,139 @@ TEST_F(Find, HostNamesOfAnyEncodingCanBeOpenedByTheirFoundName)
         EXPECT_EQ(DosRead(hf, buf, sizeof buf, &cb), NO_ERROR);
         EXPECT_EQ(std::string(buf, cb), f.name[0] == '_' ? "japan" : "latin");
         DosClose(hf);
+    }
+}
+
+// Each of an entry's times is converted in the zone of the call that finds it, also a second
+// that the call before converted in another zone: all three times are set to the creation's.
+TEST_F(Find, ATimeIsShownInTheZoneOfTheCallThatFindsIt)
+{
+    const fs::path file = work() / "zoned.txt";
+    WriteFile(file, "z");
+    struct statx sx {};
+    ASSERT_EQ(statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &sx), 0);
+    if (!(sx.stx_mask & STATX_BTIME))
+        GTEST_SKIP() << "this file system keeps no creation time";
+    const time_t born = sx.stx_btime.tv_sec;
+    struct timespec times[2] = {{born, 0}, {born, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    struct Minutes {
+        int created, accessed, written;  // of the day
+    };
+    auto find = [] {
+        HDIR hdir = HDIR_CREATE;
+        FILEFINDBUF ffb;
+        USHORT c = 1;
+        EXPECT_EQ(DosFindFirst("zoned.txt", &hdir, FILE_NORMAL, &ffb, sizeof ffb, &c, 0), NO_ERROR);
+        DosFindClose(hdir);
+        auto minutes = [](const FTIME &t) { return t.hours * 60 + t.minutes; };
+        return Minutes{minutes(ffb.ftimeCreation), minutes(ffb.ftimeLastAccess), minutes(ffb.ftimeLastWrite)};
+    };
+    Minutes utc, india;
+    {
+        ScopedEnv tz("TZ", "UTC0");
+        utc = find();
+    }
+    {
+        ScopedEnv tz("TZ", "IST-5:30");
+        india = find();
+    }
+    struct tm inUtc {};
+    gmtime_r(&born, &inUtc);
+    const int bornMinute = inUtc.tm_hour * 60 + inUtc.tm_min;
+    EXPECT_EQ(utc.created, bornMinute);
+    EXPECT_EQ(utc.written, bornMinute);
+    for (int shown : {india.created, india.accessed, india.written})
+        EXPECT_EQ(shown, (bornMinute + 5 * 60 + 30) % 1440) << "a time kept the zone of the call before";
+}
+
+// A folder of a few hundred entries is read by several threads at once: what it lists, in what
+// order and with what attributes, sizes and dates, is what the same entries give one by one.
+TEST_F(Find, ALargeFolderListsItsEntriesAsASmallOneDoes)
+{
+    ScopedEnv tz("TZ", "UTC0");
+    Restart(("C:=" + (work() / "c").string()).c_str());
+    const fs::path big = work() / "c" / "BIG";
+    fs::create_directories(big);
+    WriteFile(work() / "outside.txt", "outside the drive");
+    struct Expected {
+        USHORT usAttr;
+        ULONG cbFile;
+        int writeDay;
+    };
+    std::map<std::string, Expected> entries;
+    const USHORT kinds[] = {FILE_NORMAL, FILE_READONLY, FILE_HIDDEN, FILE_SYSTEM, FILE_ARCHIVED, FILE_DIRECTORY};
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "E%03d.DAT", i);
+        const fs::path p = big / name;
+        USHORT kind = kinds[i % 6];
+        if (kind == FILE_DIRECTORY)
+            fs::create_directories(p);
+        else
+            WriteFile(p, std::string(static_cast<size_t>(i), 'x'));
+        if (kind == FILE_HIDDEN || kind == FILE_SYSTEM || kind == FILE_ARCHIVED) {
+            char value[8];
+            std::snprintf(value, sizeof value, "0x%x", kind);
+            SetDosAttrib(p, value);
+        }
+        // 2001-01-01 noon, a day later for each entry.
+        struct timespec times[2] = {{978350400 + i * 86400L, 0}, {978350400 + i * 86400L, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+        if (kind == FILE_READONLY)
+            fs::permissions(p, fs::perms::owner_read | fs::perms::group_read);
+        // The entry's date by the calendar: 2001-01-01 and i days on.
+        int year = 2001, month = 1, mday = 1 + i;
+        static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        while (mday > lengths[month - 1] + (month == 2 && year % 4 == 0)) {
+            mday -= lengths[month - 1] + (month == 2 && year % 4 == 0);
+            if (++month == 13)
+                month = 1, ++year;
+        }
+        int day = ((year - 1980) * 12 + month - 1) * 31 + mday - 1;
+        entries[name] = {kind, kind == FILE_DIRECTORY ? 0 : static_cast<ULONG>(i), day};
+    }
+    // A link that stays on the drive lists as its file; a link out, and a pipe, are not listed.
+    ASSERT_EQ(symlink("E000.DAT", (big / "LINKIN").c_str()), 0);
+    ASSERT_EQ(symlink((work() / "outside.txt").c_str(), (big / "LINKOUT").c_str()), 0);
+    ASSERT_EQ(mkfifo((big / "PIPE").c_str(), 0600), 0);
+    entries["LINKIN"] = entries["E000.DAT"];
+
+    struct Case {
+        const char *spec;
+        USHORT usAsked;
+    };
+    const Case cases[] = {
+        {"C:\\BIG\\*.*", FILE_NORMAL},
+        {"C:\\BIG\\*.*", FILE_DIRECTORY},
+        {"C:\\BIG\\*.*", FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM},
+        {"C:\\BIG\\e1*.dat", FILE_HIDDEN},
+        {"C:\\BIG\\*", FILE_SYSTEM | FILE_READONLY},
+    };
+    for (const Case &c : cases) {
+        std::string pattern = std::string(c.spec).substr(7);
+        std::vector<std::string> expected;
+        if (c.usAsked & FILE_DIRECTORY)
+            expected = {".", ".."};
+        for (const auto &[name, e] : entries) {
+            bool shown = (e.usAttr & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY) & ~c.usAsked) == 0;
+            bool matches = pattern != "e1*.dat" || (name.size() == 8 && name[1] == '1');
+            if (shown && matches)
+                expected.push_back(name);
+        }
+        std::vector<Found> found = FindAll(c.spec, c.usAsked);
+        std::vector<std::string> names;
+        for (const Found &f : found)
+            names.push_back(f.name);
+        EXPECT_EQ(names, expected) << c.spec << " " << c.usAsked;
+        for (const Found &f : found) {
+            auto it = entries.find(f.name);
+            if (it == entries.end())
+                continue;
+            EXPECT_EQ(f.usAttr, it->second.usAttr) << f.name;
+            EXPECT_EQ(f.cbFile, it->second.cbFile) << f.name;
+            EXPECT_EQ(f.writeDay, it->second.writeDay) << f.name;
+        }
     }
 }
 
