@@ -104,24 +104,14 @@ void ListFolder(const ResolvedPath &path, USHORT usAsked, std::vector<FoundEntry
         if (MatchPattern(path.leaf, name))
             matches.push_back({std::string(host), {std::move(name), 0, {}}, {}, false, false});
     }
-    // Each thread reads through a descriptor of its own: threads sharing one contend on its count.
-    std::vector<int> slotDirs(ShareSlots(), -1);
-    slotDirs[0] = fd;
-    ShareWork(matches.size(), [&](size_t i, unsigned slot) {
-        int &dir = slotDirs[slot];
-        if (dir < 0)
-            dir = openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ShareWork(matches.size(), [&](size_t i) {
         Match &m = matches[i];
-        int from = dir >= 0 ? dir : fd;
-        m.ok = StatAt(from, m.host.c_str(), m.status);
+        m.ok = StatAt(fd, m.host.c_str(), m.status);
         if (!m.ok || !(S_ISREG(m.status.st.st_mode) || S_ISDIR(m.status.st.st_mode)))
             return;
-        m.entry.usAttr = AttributesAt(from, m.host, m.status.st);
+        m.entry.usAttr = AttributesAt(fd, m.host, m.status.st);
         m.wanted = Wanted(m.entry.usAttr, usAsked);
     });
-    for (size_t slot = 1; slot < slotDirs.size(); ++slot)
-        if (slotDirs[slot] >= 0)
-            close(slotDirs[slot]);
     // The times are converted here: the host's local-time conversion takes one lock for all threads.
     for (Match &m : matches) {
         if (m.wanted) {

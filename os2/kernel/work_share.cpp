@@ -19,7 +19,7 @@ constexpr size_t kRun = 8;         // items a thread takes at a time
 constexpr size_t kAlone = 48;      // fewer items are done sooner than helpers wake
 constexpr unsigned kMostHelpers = 7;
 
-void Take(std::atomic<size_t> &next, size_t n, unsigned slot, const Work &work)
+void Take(std::atomic<size_t> &next, size_t n, const Work &work)
 {
     for (;;) {
         size_t first = next.fetch_add(kRun, std::memory_order_relaxed);
@@ -27,7 +27,7 @@ void Take(std::atomic<size_t> &next, size_t n, unsigned slot, const Work &work)
             return;
         size_t last = std::min(n, first + kRun);
         for (size_t i = first; i < last; ++i)
-            work(i, slot);
+            work(i);
     }
 }
 
@@ -72,7 +72,7 @@ public:
         state_.store(generation << kGenerationShift | kOpen);
         if (sleepers_.load() > 0)
             state_.notify_all();
-        Take(next, n, 0, work);
+        Take(next, n, work);
         state_.fetch_and(~kOpen);
         while ((state_.load(std::memory_order_acquire) & kActiveMask) != 0)
             Pause();
@@ -106,7 +106,7 @@ private:
     {
         for (unsigned i = 0; i < HelperCount(); ++i) {
             try {
-                std::thread([this, i] { Serve(i + 1); }).detach();
+                std::thread([this] { Serve(); }).detach();
             } catch (const std::system_error &) {
                 break;
             }
@@ -134,7 +134,7 @@ private:
         }
     }
 
-    void Serve(unsigned slot)
+    void Serve()
     {
         uint64_t seen = 0;
         for (;;) {
@@ -143,7 +143,7 @@ private:
                 continue;
             seen = s >> kGenerationShift;
             Job job = job_;
-            Take(*job.next, job.n, slot, *job.work);
+            Take(*job.next, job.n, *job.work);
             state_.fetch_sub(1, std::memory_order_release);
         }
     }
@@ -158,8 +158,6 @@ private:
 
 }  // namespace
 
-unsigned ShareSlots() { return HelperCount() + 1; }
-
 void ShareWork(size_t n, const Work &work)
 {
     if (n >= kAlone) {
@@ -167,7 +165,7 @@ void ShareWork(size_t n, const Work &work)
             return;
     }
     for (size_t i = 0; i < n; ++i)
-        work(i, 0);
+        work(i);
 }
 
 }  // namespace os2

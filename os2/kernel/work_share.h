@@ -7,12 +7,7 @@
 
 namespace os2 {
 
-// One item of the work, done by the thread that holds slot (0 for the caller's own thread).
-using Work = std::function<void(size_t item, unsigned slot)>;
-
-// How many threads ShareWork may use at once, the caller's among them: every slot is below it,
-// and no two threads hold one slot at the same time.
-unsigned ShareSlots();
+using Work = std::function<void(size_t item)>;
 
 // Calls work for every item below n and returns when all calls have returned. The caller's
 // thread takes part; with more than a few dozen items, up to seven more threads (one fewer than

@@ -1,9 +1,10 @@
-// Work shared out to helper threads: every item once, slots never shared, the work really spread,
-// several callers at once, and a forked child that has no helpers.
+// Work shared out to helper threads: every item once, the work really spread, several callers at
+// once, and a forked child that has no helpers.
 #include "kernel_fixture.h"
 
 #include "../../os2/kernel/work_share.h"
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,24 +19,13 @@
 namespace kernel_test {
 namespace {
 
-using os2::ShareSlots;
 using os2::ShareWork;
 
-// How often each item was done, and whether any slot was outside the slots or held twice at once.
+// How often each item was done.
 struct Tally {
-    explicit Tally(size_t n) : counts(n), holders(ShareSlots()) {}
+    explicit Tally(size_t n) : counts(n) {}
 
-    void Do(size_t i, unsigned slot)
-    {
-        if (slot >= holders.size()) {
-            badSlot = true;
-            return;
-        }
-        if (holders[slot].fetch_add(1) != 0)
-            sharedSlot = true;
-        counts[i].fetch_add(1);
-        holders[slot].fetch_sub(1);
-    }
+    void Do(size_t i) { counts[i].fetch_add(1); }
 
     // The items not done exactly once.
     size_t Wrong() const
@@ -47,39 +37,34 @@ struct Tally {
     }
 
     std::vector<std::atomic<int>> counts;
-    std::vector<std::atomic<int>> holders;
-    std::atomic<bool> badSlot{false}, sharedSlot{false};
 };
 
 TEST(ShareWork, EveryItemIsDoneOnceAtEverySize)
 {
     for (size_t n : {0u, 1u, 47u, 48u, 49u, 1000u, 100003u}) {
         Tally tally(n);
-        ShareWork(n, [&](size_t i, unsigned slot) { tally.Do(i, slot); });
+        ShareWork(n, [&](size_t i) { tally.Do(i); });
         EXPECT_EQ(tally.Wrong(), 0u) << n << " items";
-        EXPECT_FALSE(tally.badSlot) << n << " items";
-        EXPECT_FALSE(tally.sharedSlot) << n << " items";
     }
 }
 
-// The caller's own thread holds slot 0 and only that slot; items really go to other threads
-// where the host gives more than one CPU. The first items wait (a bounded time) for another
-// thread to have done one, which a caller working alone never sees.
-TEST(ShareWork, TheCallerHoldsSlotZeroAndHelpersTakeTheRest)
+// Items really go to other threads where the host gives more than one CPU, and the caller's
+// thread takes part. The caller's first items wait (a bounded time) for another thread to have
+// done one, which a caller working alone never sees.
+TEST(ShareWork, HelpersTakeItemsBesideTheCaller)
 {
-    if (ShareSlots() < 2)
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2)
         GTEST_SKIP() << "this process may run on one CPU only";
     const std::thread::id caller = std::this_thread::get_id();
-    std::atomic<bool> callerElsewhere{false}, helperAtZero{false}, timedOut{false};
-    std::atomic<int> byHelpers{0};
+    std::atomic<int> byCaller{0}, byHelpers{0};
+    std::atomic<bool> timedOut{false};
     std::mutex lock;
     std::set<std::thread::id> threads;
-    ShareWork(4000, [&](size_t i, unsigned slot) {
+    ShareWork(4000, [&](size_t i) {
         bool mine = std::this_thread::get_id() == caller;
-        if (mine != (slot == 0))
-            (mine ? callerElsewhere : helperAtZero) = true;
-        if (!mine)
-            byHelpers.fetch_add(1);
+        (mine ? byCaller : byHelpers).fetch_add(1);
         if (i < 8 && mine) {
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (byHelpers.load() == 0 && !timedOut)
@@ -89,11 +74,10 @@ TEST(ShareWork, TheCallerHoldsSlotZeroAndHelpersTakeTheRest)
         std::lock_guard hold(lock);
         threads.insert(std::this_thread::get_id());
     });
-    EXPECT_FALSE(callerElsewhere) << "the caller's thread took another slot than 0";
-    EXPECT_FALSE(helperAtZero) << "a helper took slot 0";
     EXPECT_FALSE(timedOut) << "no other thread took an item";
+    EXPECT_GT(byCaller.load(), 0);
     EXPECT_GT(threads.size(), 1u);
-    EXPECT_LE(threads.size(), ShareSlots());
+    EXPECT_LE(threads.size(), 8u);
 }
 
 TEST(ShareWork, SeveralCallersAtOnceEachGetTheirItemsDone)
@@ -107,8 +91,8 @@ TEST(ShareWork, SeveralCallersAtOnceEachGetTheirItemsDone)
         callers.emplace_back([&, t] {
             for (int round = 0; round < 40; ++round) {
                 Tally tally(500);
-                ShareWork(500, [&](size_t i, unsigned slot) { tally.Do(i, slot); });
-                wrong += tally.Wrong() + tally.badSlot + tally.sharedSlot;
+                ShareWork(500, [&](size_t i) { tally.Do(i); });
+                wrong += tally.Wrong();
             }
         });
     for (auto &c : callers)
@@ -122,7 +106,7 @@ TEST(ShareWork, AForkedChildDoesItsWorkAlone)
 {
     std::atomic<bool> release{false}, started{false};
     std::thread busy([&] {
-        ShareWork(1000, [&](size_t, unsigned) {
+        ShareWork(1000, [&](size_t) {
             started = true;
             while (!release)
                 std::this_thread::yield();
@@ -134,8 +118,8 @@ TEST(ShareWork, AForkedChildDoesItsWorkAlone)
     if (pid == 0) {
         alarm(10);
         Tally tally(5000);
-        ShareWork(5000, [&](size_t i, unsigned slot) { tally.Do(i, slot); });
-        _exit(tally.Wrong() == 0 && !tally.badSlot && !tally.sharedSlot ? 0 : 1);
+        ShareWork(5000, [&](size_t i) { tally.Do(i); });
+        _exit(tally.Wrong() == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
