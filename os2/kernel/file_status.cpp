@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace os2 {
