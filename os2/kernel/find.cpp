@@ -87,10 +87,10 @@ void ListFolder(const ResolvedPath &path, USHORT usAsked, std::vector<FoundEntry
     }
     // What one entry needs from the host, filled in by whichever thread takes it.
     struct Match {
-        std::string host;
-        FoundEntry entry;
+        std::string host, name;
         HostStatus status;
-        bool ok = false, wanted = false;
+        USHORT usAttr = 0;
+        bool ok = false;
     };
     std::vector<Match> matches;
     while (const dirent *e = readdir(d.get())) {
@@ -102,24 +102,22 @@ void ListFolder(const ResolvedPath &path, USHORT usAsked, std::vector<FoundEntry
             continue;
         std::string name = HostNameToCp850(host);
         if (MatchPattern(path.leaf, name))
-            matches.push_back({std::string(host), {std::move(name), 0, {}}, {}, false, false});
+            matches.push_back({std::string(host), std::move(name), {}, 0, false});
     }
     ShareWork(matches.size(), [&](size_t i) {
         Match &m = matches[i];
         m.ok = StatAt(fd, m.host.c_str(), m.status);
-        if (!m.ok || !(S_ISREG(m.status.st.st_mode) || S_ISDIR(m.status.st.st_mode)))
-            return;
-        m.entry.usAttr = AttributesAt(fd, m.host, m.status.st);
-        m.wanted = Wanted(m.entry.usAttr, usAsked);
+        if (m.ok && (S_ISREG(m.status.st.st_mode) || S_ISDIR(m.status.st.st_mode)))
+            m.usAttr = AttributesAt(fd, m.host, m.status.st);
     });
     // The times are converted here: the host's local-time conversion takes one lock for all threads.
     for (Match &m : matches) {
-        if (m.wanted) {
-            FillStatus(m.status, m.entry.usAttr, m.entry.fst);
-            found.push_back(std::move(m.entry));
-        }
-        else if (m.ok && S_ISLNK(m.status.st.st_mode))
-            Consider(path.walk.Look(m.host), std::move(m.entry.name), usAsked, found);
+        if (!m.ok)
+            continue;
+        if (S_ISLNK(m.status.st.st_mode))
+            Consider(path.walk.Look(m.host), std::move(m.name), usAsked, found);
+        else if (S_ISREG(m.status.st.st_mode) || S_ISDIR(m.status.st.st_mode))
+            Add(std::move(m.name), m.usAttr, m.status, usAsked, found);
     }
     SortByName(found);
     // OS/2 listed "." and ".." first in every folder but a root.

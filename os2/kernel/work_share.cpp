@@ -31,17 +31,15 @@ void Take(std::atomic<size_t> &next, size_t n, const Work &work)
     }
 }
 
-unsigned CountHelpers()
-{
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    unsigned count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? static_cast<unsigned>(CPU_COUNT(&cpus)) : 1;
-    return std::min(count > 0 ? count - 1 : 0, kMostHelpers);
-}
-
+// One fewer than the CPUs this process may run on, at most kMostHelpers; counted once.
 unsigned HelperCount()
 {
-    static const unsigned count = CountHelpers();
+    static const unsigned count = [] {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        unsigned cpuCount = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? static_cast<unsigned>(CPU_COUNT(&cpus)) : 1;
+        return std::min(cpuCount > 0 ? cpuCount - 1 : 0, kMostHelpers);
+    }();
     return count;
 }
 

@@ -390,19 +390,15 @@ TEST_F(Find, ALargeFolderListsItsEntriesAsASmallOneDoes)
             SetDosAttrib(p, value);
         }
         // 2001-01-01 noon, a day later for each entry.
-        struct timespec times[2] = {{978350400 + i * 86400L, 0}, {978350400 + i * 86400L, 0}};
+        const time_t when = 978350400 + i * 86400L;
+        struct timespec times[2] = {{when, 0}, {when, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
         if (kind == FILE_READONLY)
             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read);
-        // The entry's date by the calendar: 2001-01-01 and i days on.
-        int year = 2001, month = 1, mday = 1 + i;
-        static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        while (mday > lengths[month - 1] + (month == 2 && year % 4 == 0)) {
-            mday -= lengths[month - 1] + (month == 2 && year % 4 == 0);
-            if (++month == 13)
-                month = 1, ++year;
-        }
-        int day = ((year - 1980) * 12 + month - 1) * 31 + mday - 1;
+        // The entry's date by the calendar, in the zone of the test (UTC).
+        struct tm date {};
+        gmtime_r(&when, &date);
+        int day = ((date.tm_year - 80) * 12 + date.tm_mon) * 31 + date.tm_mday - 1;
         entries[name] = {kind, kind == FILE_DIRECTORY ? 0 : static_cast<ULONG>(i), day};
     }
     // A link that stays on the drive lists as its file; a link out, and a pipe, are not listed.
